@@ -1,0 +1,113 @@
+#include "store/migrations.h"
+
+#include "store/book.h"
+#include "store/errlog.h"
+#include "store/schema.h"
+#include "store/storeerror.h"
+
+#include <functional>
+#include <vector>
+
+namespace qelvar {
+
+namespace {
+
+const QString kVersionRecord = QStringLiteral("schemaVersion");
+const QString kViewRebuildRecord = QStringLiteral("upDBKCquery");
+
+const QString kSelectRecord =
+    QStringLiteral("SELECT recValue FROM sysRunRecords WHERE recName=?");
+const QString kInsertRecord =
+    QStringLiteral("INSERT INTO sysRunRecords(recName, recValue) VALUES(?, ?)");
+const QString kUpdateRecord =
+    QStringLiteral("UPDATE sysRunRecords SET recValue=? WHERE recName=?");
+
+struct Step {
+    int version; // the schema version this step brings the book to
+    std::function<bool(Book &)> needed;
+    std::function<void(Book &)> apply;
+};
+
+// The steps in order. A step that is already satisfied is skipped whatever the
+// recorded version says, because old books recorded no version at all.
+const std::vector<Step> &steps()
+{
+    static const std::vector<Step> list = {
+        {2,
+         [](Book &b) { return !FieldExists(QStringLiteral("gGZB"), QStringLiteral("staffDeletedd"), b); },
+         [](Book &b) { b.execScript({QStringLiteral("ALTER TABLE gGZB ADD COLUMN staffDeletedd BOOLEAN")}); }},
+        {3,
+         [](Book &b) {
+             return !RecordExists(kSelectRecord, b, {kViewRebuildRecord});
+         },
+         [](Book &b) {
+             // The signed stock movement lists were wrong in early books;
+             // rebuilding them is recorded so it happens once.
+             b.exec(kInsertRecord, {kViewRebuildRecord, QStringLiteral("1")});
+             schema::recreateView(b, QStringLiteral("qUCLKC"));
+             schema::recreateView(b, QStringLiteral("qUCPKC"));
+         }},
+    };
+    return list;
+}
+
+} // namespace
+
+QString UpgradeFailedMessage()
+{
+    return QStringLiteral("升级数据失败，请重新启动程序。");
+}
+
+int BookSchemaVersion(Book &book)
+{
+    const QVariant v = book.scalar(kSelectRecord, {kVersionRecord});
+    if (!v.isValid() || v.isNull())
+        return 1;
+    bool ok = false;
+    const int version = v.toString().toInt(&ok);
+    return ok ? version : 1;
+}
+
+void CheckSchemaVersion(Book &book)
+{
+    const int version = BookSchemaVersion(book);
+    if (version > schema::currentVersion())
+        throw StoreError(QStringLiteral("该账册由较新版本的程序建立（账册版本 %1，本程序只支持到 %2），"
+                                        "请使用新版程序打开。")
+                             .arg(version)
+                             .arg(schema::currentVersion()));
+}
+
+int UpgradeBook(Book &book)
+{
+    CheckSchemaVersion(book);
+    std::vector<const Step *> pending;
+    for (const Step &step : steps())
+        if (step.needed(book))
+            pending.push_back(&step);
+    const bool versionBehind = BookSchemaVersion(book) < schema::currentVersion();
+    if (pending.empty() && !versionBehind)
+        return 0;
+
+    try {
+        Transaction tx(book);
+        for (const Step *step : pending)
+            step->apply(book);
+        const QString version = QString::number(schema::currentVersion());
+        if (RecordExists(kSelectRecord, book, {kVersionRecord}))
+            book.exec(kUpdateRecord, {version, kVersionRecord});
+        else
+            book.exec(kInsertRecord, {kVersionRecord, version});
+        tx.commit();
+    } catch (const StoreError &e) {
+        // The clerk sees the short message; the cause goes to the error log.
+        try {
+            WriteErrLog(QStringLiteral("UpgradeBook: ") + e.message());
+        } catch (const StoreError &) {
+        }
+        throw StoreError(UpgradeFailedMessage());
+    }
+    return static_cast<int>(pending.size());
+}
+
+} // namespace qelvar
