@@ -16,6 +16,8 @@
 
 namespace qelvar::cli {
 
+int RunBarcodeCommand(const QStringList &args, QTextStream &out, QTextStream &err);
+
 namespace {
 
 // Readers want a light margin of about ten modules on both sides.
@@ -233,5 +235,15 @@ int RunBarcodeCommand(const QStringList &args, QTextStream &out, QTextStream &er
     }
     return 0;
 }
+
+namespace {
+
+const CommandRegistration barcodeRegistration{
+    {"barcode",
+     "barcode --type TYPE --text TEXT [--modul N] [--height PX] [--angle DEG]\n"
+     "        [--show none|code|typ|both] [--checksum] --png|--svg OUT   生成条码图片",
+     &RunBarcodeCommand, true}};
+
+} // namespace
 
 } // namespace qelvar::cli

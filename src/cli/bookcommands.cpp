@@ -16,6 +16,9 @@
 
 namespace qelvar::cli {
 
+int RunBookCommand(const QStringList &args, QTextStream &out, QTextStream &err);
+int RunSqlCommand(const QStringList &args, QTextStream &out, QTextStream &err);
+
 namespace {
 
 int badArguments(QTextStream &err, const QString &what)
@@ -215,5 +218,21 @@ int RunSqlCommand(const QStringList &args, QTextStream &out, QTextStream &err)
         return 1;
     }
 }
+
+namespace {
+
+const CommandRegistration bookRegistration{
+    {"book",
+     "book create FILE --name NAME    建立新账册\n"
+     "book info FILE                  账册信息（JSON）\n"
+     "book check FILE                 检查账册\n"
+     "book upgrade FILE               升级账册到本程序的版本\n"
+     "book backup FILE DEST           备份账册\n"
+     "book compact FILE               整理压缩账册（输出结果代码）",
+     &RunBookCommand}};
+const CommandRegistration sqlRegistration{
+    {"sql", "sql FILE \"SELECT ...\"           执行一条只读查询，输出 CSV", &RunSqlCommand}};
+
+} // namespace
 
 } // namespace qelvar::cli

@@ -5,35 +5,70 @@
 
 #include <QGuiApplication>
 #include <QTemporaryDir>
-
-#include <memory>
 #include <QTextStream>
 
-#include <cstdio>
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+namespace qelvar::cli {
 
 namespace {
 
-void usage(QTextStream &err)
+std::vector<Command> &registry()
 {
-    err << "用法：qelvar-cli <命令> ...\n"
-           "  book create FILE --name NAME    建立新账册\n"
-           "  book info FILE                  账册信息（JSON）\n"
-           "  book check FILE                 检查账册\n"
-           "  book upgrade FILE               升级账册到本程序的版本\n"
-           "  book backup FILE DEST           备份账册\n"
-           "  book compact FILE               整理压缩账册（输出结果代码）\n"
-           "  sql FILE \"SELECT ...\"           执行一条只读查询，输出 CSV\n"
-           "  barcode --type TYPE --text TEXT --png|--svg OUT   生成条码图片\n";
+    static std::vector<Command> commands;
+    return commands;
+}
+
+} // namespace
+
+CommandRegistration::CommandRegistration(const Command &command)
+{
+    registry().push_back(command);
+}
+
+const Command *FindCommand(const QString &word)
+{
+    for (const Command &c : registry())
+        if (word == QLatin1String(c.word))
+            return &c;
+    return nullptr;
+}
+
+QList<const Command *> AllCommands()
+{
+    QList<const Command *> list;
+    for (const Command &c : registry())
+        list << &c;
+    std::sort(list.begin(), list.end(),
+              [](const Command *a, const Command *b) { return qstrcmp(a->word, b->word) < 0; });
+    return list;
+}
+
+} // namespace qelvar::cli
+
+namespace {
+
+void usage(QTextStream &stream)
+{
+    stream << "用法：qelvar-cli <命令> ...\n";
+    for (const qelvar::cli::Command *c : qelvar::cli::AllCommands())
+        for (const QString &line : QString::fromUtf8(c->usage).split(QLatin1Char('\n')))
+            stream << "  " << line << "\n";
 }
 
 } // namespace
 
 int main(int argc, char *argv[])
 {
-    // Drawing barcodes with their text needs fonts, hence a GUI application
-    // that renders off screen; everything else runs without one.
+    const qelvar::cli::Command *command =
+        argc > 1 ? qelvar::cli::FindCommand(QString::fromLocal8Bit(argv[1])) : nullptr;
+
+    // Commands that draw text need fonts, hence a GUI application that
+    // renders off screen; everything else runs without one.
     std::unique_ptr<QCoreApplication> app;
-    if (argc > 1 && qstrcmp(argv[1], "barcode") == 0) {
+    if (command && command->needsGui) {
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
             qputenv("QT_QPA_PLATFORM", "offscreen");
         if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
@@ -49,23 +84,17 @@ int main(int argc, char *argv[])
     QTextStream out(stdout);
     QTextStream err(stderr);
     QStringList args = QCoreApplication::arguments().mid(1);
-    if (args.isEmpty() || args.first() == QLatin1String("--help") || args.first() == QLatin1String("-h")) {
+    if (args.isEmpty() || args.first() == QLatin1String("--help") ||
+        args.first() == QLatin1String("-h")) {
         usage(args.isEmpty() ? err : out);
         return args.isEmpty() ? 2 : 0;
     }
-    const QString command = args.takeFirst();
-    int code;
-    if (command == QLatin1String("book"))
-        code = qelvar::cli::RunBookCommand(args, out, err);
-    else if (command == QLatin1String("sql"))
-        code = qelvar::cli::RunSqlCommand(args, out, err);
-    else if (command == QLatin1String("barcode"))
-        code = qelvar::cli::RunBarcodeCommand(args, out, err);
-    else {
-        err << "未知命令：" << command << "\n";
+    if (!command) {
+        err << "未知命令：" << args.first() << "\n";
         usage(err);
-        code = 2;
+        return 2;
     }
+    const int code = command->run(args.mid(1), out, err);
     out.flush();
     err.flush();
     return code;
