@@ -21,7 +21,7 @@ namespace qelvar {
 
 namespace {
 
-// Delphi-style rounding of the layout arithmetic: half to even.
+// Layout arithmetic rounds half to even, like every other rounding here.
 int RoundEven(double value)
 {
     return static_cast<int>(std::nearbyint(value));

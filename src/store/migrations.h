@@ -7,7 +7,7 @@ namespace qelvar {
 class Book;
 
 // Schema version recorded in the book (sysRunRecords row "schemaVersion");
-// books without the row are the original layout, version 1.
+// books without the row are the first layout, version 1.
 int BookSchemaVersion(Book &book);
 
 // Refuses a book written by a newer program than this one.

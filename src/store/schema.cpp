@@ -873,7 +873,7 @@ QStringList rightNames(const RightSeed *begin, const RightSeed *end)
 
 int currentVersion()
 {
-    // 1: the original layout; 2: gGZB.staffDeletedd; 3: the stock movement
+    // 1: the first layout; 2: gGZB.staffDeletedd; 3: the stock movement
     // views rebuilt (upDBKCquery).
     return 3;
 }

@@ -10,9 +10,9 @@ namespace {
 
 class UpgradeTest : public BookFixture {
 protected:
-    // Turns the fresh book back into the original layout: no deletion mark on
+    // Turns the fresh book back into the first layout: no deletion mark on
     // wage rows, the stock lists never rebuilt, no version recorded.
-    void makeOriginalLayout()
+    void makeFirstLayout()
     {
         book->execScript({QStringLiteral("ALTER TABLE gGZB DROP COLUMN staffDeletedd")});
         run(QStringLiteral("DELETE FROM sysRunRecords WHERE recName IN ('upDBKCquery', 'schemaVersion')"));
@@ -30,9 +30,9 @@ TEST_F(UpgradeTest, CurrentBookIsLeftUntouched)
     EXPECT_EQ(changes(), before);
 }
 
-TEST_F(UpgradeTest, OriginalLayoutIsBroughtForwardOnce)
+TEST_F(UpgradeTest, FirstLayoutIsBroughtForwardOnce)
 {
-    makeOriginalLayout();
+    makeFirstLayout();
     EXPECT_EQ(BookSchemaVersion(*book), 1);
     EXPECT_EQ(UpgradeBook(*book), 2);
     EXPECT_TRUE(FieldExists(QStringLiteral("gGZB"), QStringLiteral("staffDeletedd"), *book));
@@ -48,7 +48,7 @@ TEST_F(UpgradeTest, OriginalLayoutIsBroughtForwardOnce)
 
 TEST_F(UpgradeTest, FailureRollsEverythingBack)
 {
-    makeOriginalLayout();
+    makeFirstLayout();
     book->execScript({QStringLiteral("DROP VIEW qUCLKC")});
     try {
         UpgradeBook(*book);
