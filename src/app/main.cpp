@@ -1,13 +1,51 @@
+// qelvar: the desktop program.
+
+#include "session/ui/appfonts.h"
 #include "session/ui/tfrmmain.h"
+#include "session/ui/tfrmmoduphint.h"
+#include "session/ui/tfrmsplash.h"
+#include "store/appfolders.h"
+#include "store/storeerror.h"
+#include "widgets/msgbox.h"
 
 #include <QApplication>
+#include <QLockFile>
+#include <QTimer>
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("qelvar"));
-    QApplication::setApplicationDisplayName(QStringLiteral("服装厂管理"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Qelvar服装生产管理系统"));
+    qelvar::InstallAppFonts();
+
+    try {
+        qelvar::EnsureAppFolders();
+    } catch (const qelvar::StoreError &e) {
+        qelvar::MsgWarn(e.message());
+        return 1;
+    }
+
+    // One copy per user: the lock lives in the application home and is given
+    // up by the system when this process ends, however it ends.
+    QLockFile instance(qelvar::GetAppPath() + QStringLiteral("qelvar.lock"));
+    instance.setStaleLockTime(0);
+    if (!instance.tryLock(0)) {
+        qelvar::MsgInfo(QStringLiteral("该程序已经打开！"));
+        return 0;
+    }
+
+    auto *splash = new qelvar::TFrmSplash;
+    splash->show();
+    app.processEvents();
+
+    qelvar::StartUpdateNotice(&app);
+
     qelvar::TFrmMain window;
-    window.show();
+    QObject::connect(
+        &window, &qelvar::TFrmMain::terminateRequested, &app, [] { QCoreApplication::exit(1); },
+        Qt::QueuedConnection);
+    window.showMaximized();
+    QTimer::singleShot(0, &window, [&window] { window.ShowLoginGuide(true); });
     return app.exec();
 }

@@ -44,7 +44,8 @@ QString readPasswordLine()
 
 int RunUserCommand(const QStringList &args, QTextStream &out, QTextStream &err)
 {
-    const QString usage = QStringLiteral("user add FILE NAME | user passwd FILE NAME | user list FILE");
+    const QString usage =
+        QStringLiteral("user add FILE NAME | user passwd FILE NAME | user list FILE");
     if (args.isEmpty())
         return badArguments(err, usage);
     const QString sub = args.first();
@@ -82,5 +83,16 @@ int RunUserCommand(const QStringList &args, QTextStream &out, QTextStream &err)
     }
     return 1;
 }
+
+namespace {
+
+const CommandRegistration userRegistration{
+    {"user",
+     "user add FILE NAME              增加用户（密码为空，权限全无）\n"
+     "user passwd FILE NAME           设置用户密码（从标准输入读一行）\n"
+     "user list FILE                  列出用户",
+     &RunUserCommand}};
+
+} // namespace
 
 } // namespace qelvar::cli

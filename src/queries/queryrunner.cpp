@@ -1,0 +1,45 @@
+#include "queries/queryrunner.h"
+
+#include "exchange/dataset.h"
+#include "exchange/datasetloader.h"
+#include "queries/crosstab.h"
+#include "queries/querystatement.h"
+#include "queries/querywindowdef.h"
+#include "store/book.h"
+
+#include <QSqlQuery>
+
+namespace qelvar {
+
+QueryRunner::QueryRunner(Book &book, const QueryWindowDef &def)
+    : m_book(book), m_def(def), m_fields(QueryFields::Load(book, def))
+{
+}
+
+QStringList QueryRunner::listItems(const QueryList &list, const QVariantList &binds) const
+{
+    QStringList items;
+    if (list.sql.isEmpty())
+        return items;
+    QSqlQuery q = m_book.exec(list.sql, binds);
+    while (q.next()) {
+        const QString code = q.value(0).toString();
+        if (!code.trimmed().isEmpty())
+            items << code;
+    }
+    return items;
+}
+
+QueryResult QueryRunner::run(const QueryRequest &request) const
+{
+    const QueryStatement statement(m_def, m_fields, request);
+    std::unique_ptr<DataSet> rows =
+        OpenQueryDataSet(m_book, statement.sql().text, statement.sql().binds, statement.hints());
+    QueryResult result = statement.pivot().isEmpty()
+                             ? QueryResult(std::move(rows), statement.columns(),
+                                           statement.groupCount())
+                             : CrossTab::Fold(*rows, statement);
+    return result;
+}
+
+} // namespace qelvar
