@@ -1,5 +1,7 @@
 // qelvar: the desktop program.
 
+#include "documents/ui/documentwindows.h"
+#include "registers/ui/registerwindows.h"
 #include "session/ui/appfonts.h"
 #include "session/ui/tfrmmain.h"
 #include "session/ui/tfrmmoduphint.h"
@@ -42,6 +44,8 @@ int main(int argc, char *argv[])
     qelvar::StartUpdateNotice(&app);
 
     qelvar::TFrmMain window;
+    qelvar::InstallRegisterWindows(window);
+    qelvar::InstallDocumentWindows(window);
     QObject::connect(
         &window, &qelvar::TFrmMain::terminateRequested, &app, [] { QCoreApplication::exit(1); },
         Qt::QueuedConnection);

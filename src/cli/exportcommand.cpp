@@ -17,7 +17,8 @@ namespace qelvar::cli {
 
 namespace {
 
-const char *const kUsage = "export FILE --sql \"SELECT ...\" --out OUT.xlsx|.csv|.html|.xml [--title 标题]";
+const char *const kUsage =
+    "export FILE --sql \"SELECT ...\" --out OUT.xlsx|.csv|.html|.xml [--title 标题]";
 
 int badArguments(QTextStream &err, const QString &why)
 {
@@ -74,7 +75,8 @@ int RunExportCommand(const QStringList &args, QTextStream &out, QTextStream &err
         auto book = Book::open(file, options);
         const auto set = OpenReadOnlyQuery(*book, sql);
         const QString written = ExportToFile(
-            ExportTable::allFields(*set, {}, title.isEmpty() ? QFileInfo(target).completeBaseName() : title),
+            ExportTable::allFields(*set, {},
+                                   title.isEmpty() ? QFileInfo(target).completeBaseName() : title),
             target, *format);
         out << "已导出 " << set->recordCount() << " 行到 " << written << "\n";
         return 0;
@@ -87,7 +89,8 @@ int RunExportCommand(const QStringList &args, QTextStream &out, QTextStream &err
 namespace {
 
 const CommandRegistration exportRegistration{
-    {"export", "export FILE --sql \"SELECT ...\" --out OUT   把只读查询的结果导出为 xlsx/csv/html/xml",
+    {"export",
+     "export FILE --sql \"SELECT ...\" --out OUT   把只读查询的结果导出为 xlsx/csv/html/xml",
      &RunExportCommand}};
 
 } // namespace

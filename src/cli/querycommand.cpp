@@ -50,8 +50,8 @@ int RunQueryCommand(const QStringList &args, QTextStream &out, QTextStream &err)
     const QueryWindowDef *def = FindQueryWindow(o.positional.at(1));
     if (!def)
         return QueryBadArguments(err, QStringLiteral("没有名为 %1 的查询").arg(o.positional.at(1)));
-    const QString format = o.has(QStringLiteral("format")) ? o.value(QStringLiteral("format"))
-                                                          : QStringLiteral("csv");
+    const QString format =
+        o.has(QStringLiteral("format")) ? o.value(QStringLiteral("format")) : QStringLiteral("csv");
     if (format != QLatin1String("csv") && format != QLatin1String("json"))
         return QueryBadArguments(err, QStringLiteral("--format 只能是 csv 或 json"));
 

@@ -22,8 +22,9 @@ namespace qelvar::cli {
 
 namespace {
 
-const char *const kUsage = "reg list FILE TABLE [--json] | reg put FILE TABLE field=value ... [--user NAME] | "
-                           "reg delete FILE TABLE CODE [--user NAME]";
+const char *const kUsage =
+    "reg list FILE TABLE [--json] | reg put FILE TABLE field=value ... [--user NAME] | "
+    "reg delete FILE TABLE CODE [--user NAME]";
 
 int badArguments(QTextStream &err, const QString &what)
 {
@@ -212,7 +213,8 @@ int regPut(QStringList args, QTextStream &out, QTextStream &err)
                 table.cancel();
                 return 1;
             }
-            ok = table.setValue(column, EmployeePhoto::ToStoredPhoto(EmployeePhoto::ReadPictureFile(text.mid(1))));
+            ok = table.setValue(
+                column, EmployeePhoto::ToStoredPhoto(EmployeePhoto::ReadPictureFile(text.mid(1))));
         } else {
             ok = table.setText(column, text);
         }
@@ -224,7 +226,8 @@ int regPut(QStringList args, QTextStream &out, QTextStream &err)
     }
     const RegisterTable::PostResult result = table.post();
     if (result != RegisterTable::PostResult::Saved) {
-        err << oneLine(table.lastMessage().isEmpty() ? QStringLiteral("没有保存") : table.lastMessage())
+        err << oneLine(table.lastMessage().isEmpty() ? QStringLiteral("没有保存")
+                                                     : table.lastMessage())
             << "\n";
         table.cancel();
         return 1;

@@ -35,10 +35,10 @@ int RunTraceCommand(const QStringList &args, QTextStream &out, QTextStream &err)
         return QueryBadArguments(err, QStringLiteral("trace FILE NAME --place P --since D ..."));
     const QueryWindowDef *def = FindQueryWindow(o.positional.at(1));
     if (!def || !def->hasTrace())
-        return QueryBadArguments(err,
-                                 QStringLiteral("没有名为 %1 的可追溯查询").arg(o.positional.at(1)));
-    const QString format = o.has(QStringLiteral("format")) ? o.value(QStringLiteral("format"))
-                                                          : QStringLiteral("csv");
+        return QueryBadArguments(
+            err, QStringLiteral("没有名为 %1 的可追溯查询").arg(o.positional.at(1)));
+    const QString format =
+        o.has(QStringLiteral("format")) ? o.value(QStringLiteral("format")) : QStringLiteral("csv");
     if (format != QLatin1String("csv") && format != QLatin1String("json"))
         return QueryBadArguments(err, QStringLiteral("--format 只能是 csv 或 json"));
 

@@ -13,8 +13,8 @@ namespace qelvar {
 struct DataField {
     QString name;
     ColType type = ColType::Text;
-    int size = 0;           // characters of a text, digits of a decimal
-    QString caption = {};   // title shown for the field; empty means the name
+    int size = 0;               // characters of a text, digits of a decimal
+    QString caption = {};       // title shown for the field; empty means the name
     QString displayFormat = {}; // Decimal4 pattern ("0.00"); empty: the type's default
 
     QString title() const { return caption.isEmpty() ? name : caption; }

@@ -87,6 +87,21 @@ QString formatDouble(double value, const QString &format)
 
 } // namespace
 
+// Set while rows are inserted, removed or rebuilt: a view that moves its own
+// cursor while it takes in the change must not move the data set's (which
+// would save or drop the very record being changed).
+class ReshapeGuard {
+public:
+    explicit ReshapeGuard(bool &flag) : m_flag(flag), m_old(flag) { m_flag = true; }
+    ~ReshapeGuard() { m_flag = m_old; }
+    ReshapeGuard(const ReshapeGuard &) = delete;
+    ReshapeGuard &operator=(const ReshapeGuard &) = delete;
+
+private:
+    bool &m_flag;
+    bool m_old;
+};
+
 struct DataSet::Column {
     Storage storage = Storage::Text;
     std::vector<qint64> ints;
@@ -175,14 +190,16 @@ QVariant DataSet::convert(int column, const QVariant &value) const
                 return QVariant::fromValue<qint64>(qint64(d));
             cannotConvert(f, value);
         }
-        const qint64 n = isIntegral(value) ? value.toLongLong() : value.toString().trimmed().toLongLong(&ok);
+        const qint64 n =
+            isIntegral(value) ? value.toLongLong() : value.toString().trimmed().toLongLong(&ok);
         if (!ok)
             cannotConvert(f, value);
         return QVariant::fromValue<qint64>(n);
     }
     case ColType::Double: {
-        const double d = value.typeId() == QMetaType::QString ? value.toString().trimmed().toDouble(&ok)
-                                                              : value.toDouble(&ok);
+        const double d = value.typeId() == QMetaType::QString
+                             ? value.toString().trimmed().toDouble(&ok)
+                             : value.toDouble(&ok);
         if (!ok)
             cannotConvert(f, value);
         return d;
@@ -270,7 +287,9 @@ void DataSet::storeValue(int record, int column, const QVariant &value)
     c.nulls[record] = null;
     switch (c.storage) {
     case Storage::Int:
-        c.ints[record] = null ? 0 : (value.typeId() == QMetaType::Bool ? qint64(value.toBool()) : value.toLongLong());
+        c.ints[record] = null ? 0
+                              : (value.typeId() == QMetaType::Bool ? qint64(value.toBool())
+                                                                   : value.toLongLong());
         break;
     case Storage::Real:
         c.reals[record] = null ? 0.0 : value.toDouble();
@@ -311,6 +330,7 @@ void DataSet::addRecord(const QVariantList &values)
     for (int i = 0; i < fieldCount(); ++i)
         converted << convert(i, i < values.size() ? values.at(i) : QVariant());
     const int row = int(m_view.size());
+    const ReshapeGuard guard(m_reshaping);
     if (isOpen())
         Q_EMIT rowAboutToBeInserted(row);
     appendStorage();
@@ -426,7 +446,8 @@ void DataSet::rebuildView()
                     order = col.ints[a] < col.ints[b] ? -1 : (col.ints[a] > col.ints[b] ? 1 : 0);
                     break;
                 case Storage::Real:
-                    order = col.reals[a] < col.reals[b] ? -1 : (col.reals[a] > col.reals[b] ? 1 : 0);
+                    order =
+                        col.reals[a] < col.reals[b] ? -1 : (col.reals[a] > col.reals[b] ? 1 : 0);
                     break;
                 case Storage::Text:
                     order = textKeys[k][a].compare(textKeys[k][b]);
@@ -452,16 +473,19 @@ void DataSet::changeView(const std::function<void()> &change, bool keepCurrent)
     const int keep = keepCurrent && m_current >= 0 && m_current < int(m_view.size())
                          ? m_view[size_t(m_current)]
                          : -1;
-    Q_EMIT viewAboutToChange();
-    change();
-    rebuildView();
-    m_current = m_view.empty() ? -1 : 0;
-    if (keep >= 0) {
-        const auto found = std::find(m_view.begin(), m_view.end(), keep);
-        if (found != m_view.end())
-            m_current = int(found - m_view.begin());
+    {
+        const ReshapeGuard guard(m_reshaping);
+        Q_EMIT viewAboutToChange();
+        change();
+        rebuildView();
+        m_current = m_view.empty() ? -1 : 0;
+        if (keep >= 0) {
+            const auto found = std::find(m_view.begin(), m_view.end(), keep);
+            if (found != m_view.end())
+                m_current = int(found - m_view.begin());
+        }
+        Q_EMIT viewChanged();
     }
-    Q_EMIT viewChanged();
     Q_EMIT currentChanged(m_current);
 }
 
@@ -481,20 +505,22 @@ void DataSet::close()
 {
     if (m_state == State::Inactive && m_recordCount == 0)
         return;
-    changeView([this] {
-        m_state = State::Inactive;
-        for (auto &c : m_columns) {
-            c->ints.clear();
-            c->reals.clear();
-            c->texts.clear();
-            c->blobs.clear();
-            c->nulls.clear();
-        }
-        m_recordCount = 0;
-        m_current = -1;
-        m_backup.clear();
-        m_modified = false;
-    }, false);
+    changeView(
+        [this] {
+            m_state = State::Inactive;
+            for (auto &c : m_columns) {
+                c->ints.clear();
+                c->reals.clear();
+                c->texts.clear();
+                c->blobs.clear();
+                c->nulls.clear();
+            }
+            m_recordCount = 0;
+            m_current = -1;
+            m_backup.clear();
+            m_modified = false;
+        },
+        false);
     Q_EMIT stateChanged(m_state);
 }
 
@@ -640,7 +666,7 @@ void DataSet::setCurrentRow(int row)
 {
     if (row < -1 || row >= int(m_view.size()))
         throw StoreError(QStringLiteral("没有第 %1 条记录").arg(row + 1));
-    if (row == m_current)
+    if (row == m_current || m_reshaping)
         return;
     postPending();
     // Posting a new record that had to be dropped may have shifted the rows.
@@ -684,14 +710,18 @@ void DataSet::append()
     requireModifiable();
     postPending();
     const int row = int(m_view.size());
-    Q_EMIT rowAboutToBeInserted(row);
-    appendStorage();
-    m_view.push_back(m_recordCount - 1);
-    Q_EMIT rowInserted(row);
-    m_current = row;
-    m_modified = false;
-    m_backup.clear();
-    setState(State::Insert);
+    {
+        const ReshapeGuard guard(m_reshaping);
+        Q_EMIT rowAboutToBeInserted(row);
+        appendStorage();
+        m_view.push_back(m_recordCount - 1);
+        m_current = row;
+        m_modified = false;
+        m_backup.clear();
+        m_state = State::Insert;
+        Q_EMIT rowInserted(row);
+    }
+    Q_EMIT stateChanged(m_state);
     Q_EMIT currentChanged(m_current);
     if (m_onNewRecord)
         m_onNewRecord(*this, row);
@@ -788,15 +818,27 @@ void DataSet::cancel()
     }
     if (m_state != State::Insert)
         return;
+    removeCurrentRecord();
+}
+
+void DataSet::removeCurrentRecord()
+{
     const int row = m_current;
     const int rec = record(row);
-    Q_EMIT rowAboutToBeRemoved(row);
-    m_view.erase(m_view.begin() + row);
-    eraseStorage(rec);
-    Q_EMIT rowRemoved(row);
-    m_modified = false;
-    m_current = std::min(row, int(m_view.size()) - 1);
-    setState(State::Browse);
+    const State before = m_state;
+    {
+        const ReshapeGuard guard(m_reshaping);
+        Q_EMIT rowAboutToBeRemoved(row);
+        m_view.erase(m_view.begin() + row);
+        eraseStorage(rec);
+        m_modified = false;
+        m_backup.clear();
+        m_current = std::min(row, int(m_view.size()) - 1);
+        m_state = State::Browse;
+        Q_EMIT rowRemoved(row);
+    }
+    if (before != m_state)
+        Q_EMIT stateChanged(m_state);
     Q_EMIT currentChanged(m_current);
 }
 
@@ -809,16 +851,9 @@ void DataSet::deleteCurrent()
     }
     if (m_state == State::Edit)
         cancel();
-    const int row = m_current;
-    const int rec = record(row);
     if (m_beforeDelete)
-        m_beforeDelete(*this, row);
-    Q_EMIT rowAboutToBeRemoved(row);
-    m_view.erase(m_view.begin() + row);
-    eraseStorage(rec);
-    Q_EMIT rowRemoved(row);
-    m_current = std::min(row, int(m_view.size()) - 1);
-    Q_EMIT currentChanged(m_current);
+        m_beforeDelete(*this, m_current);
+    removeCurrentRecord();
 }
 
 void DataSet::postPending()

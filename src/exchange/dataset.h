@@ -162,6 +162,7 @@ private:
     void rebuildView();
     void changeView(const std::function<void()> &change, bool keepCurrent = true);
     void postPending();
+    void removeCurrentRecord();
     void setState(State state);
     void requireModifiable() const;
 
@@ -179,6 +180,7 @@ private:
     RecordFilter m_filter;
     bool m_filtered = false;
 
+    bool m_reshaping = false;
     QVariantList m_backup; // the record's values when the edit began
     bool m_modified = false;
 

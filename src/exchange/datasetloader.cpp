@@ -147,8 +147,9 @@ RawResult runSqlite(Book &book, const QString &sql, const QVariantList &binds, b
                                   sqlite3_column_bytes(stmt, c));
                 break;
             default:
-                row << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, c)),
-                                         sqlite3_column_bytes(stmt, c));
+                row << QString::fromUtf8(
+                    reinterpret_cast<const char *>(sqlite3_column_text(stmt, c)),
+                    sqlite3_column_bytes(stmt, c));
             }
         }
         result.rows.push_back(std::move(row));
@@ -247,8 +248,9 @@ std::unique_ptr<DataSet> build(RawResult raw, const FieldHints &hints)
                     f.type = t;
                     typed = true;
                 } else if (f.type != t) {
-                    const bool numbers = (f.type == ColType::Integer || f.type == ColType::Double) &&
-                                         (t == ColType::Integer || t == ColType::Double);
+                    const bool numbers =
+                        (f.type == ColType::Integer || f.type == ColType::Double) &&
+                        (t == ColType::Integer || t == ColType::Double);
                     f.type = numbers ? ColType::Double : ColType::Memo;
                 }
             }
@@ -285,7 +287,8 @@ std::unique_ptr<DataSet> load(Book &book, const QString &sql, const QVariantList
 
 bool FieldFromDeclaredType(const QString &declared, DataField &field)
 {
-    static const QRegularExpression sized(QStringLiteral("^\\s*(\\w+)\\s*(?:\\(\\s*(\\d+)\\s*(?:,\\s*(\\d+)\\s*)?\\))?"));
+    static const QRegularExpression sized(
+        QStringLiteral("^\\s*(\\w+)\\s*(?:\\(\\s*(\\d+)\\s*(?:,\\s*(\\d+)\\s*)?\\))?"));
     const auto m = sized.match(declared);
     if (!m.hasMatch())
         return false;
@@ -329,8 +332,8 @@ std::unique_ptr<DataSet> OpenQueryDataSet(Book &book, const QString &sql, const 
     return load(book, sql, binds, hints, false);
 }
 
-std::unique_ptr<DataSet> OpenReadOnlyQuery(Book &book, const QString &sql, const QVariantList &binds,
-                                           const FieldHints &hints)
+std::unique_ptr<DataSet> OpenReadOnlyQuery(Book &book, const QString &sql,
+                                           const QVariantList &binds, const FieldHints &hints)
 {
     return load(book, sql, binds, hints, true);
 }

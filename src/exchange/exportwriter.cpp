@@ -16,7 +16,8 @@ public:
     explicit TextFile(const QString &path) : m_file(path)
     {
         if (!m_file.open(QIODevice::WriteOnly))
-            throw ExportError(QStringLiteral("无法写入文件 %1：%2").arg(path, m_file.errorString()));
+            throw ExportError(
+                QStringLiteral("无法写入文件 %1：%2").arg(path, m_file.errorString()));
     }
     QSaveFile &device() { return m_file; }
     void write(const QString &text) { m_file.write(text.toUtf8()); }
@@ -34,7 +35,8 @@ private:
 QString csvField(const QString &text)
 {
     const bool quote = text.contains(u',') || text.contains(u'"') || text.contains(u'\n') ||
-                       text.contains(u'\r') || (!text.isEmpty() && (text.front().isSpace() || text.back().isSpace()));
+                       text.contains(u'\r') ||
+                       (!text.isEmpty() && (text.front().isSpace() || text.back().isSpace()));
     if (!quote)
         return text;
     QString q = text;
@@ -45,7 +47,8 @@ QString csvField(const QString &text)
 // XML 1.0 has no place for most control characters; they are dropped.
 QString xmlText(QString text)
 {
-    text.removeIf([](QChar c) { return c.unicode() < 0x20 && c != u'\t' && c != u'\n' && c != u'\r'; });
+    text.removeIf(
+        [](QChar c) { return c.unicode() < 0x20 && c != u'\t' && c != u'\n' && c != u'\r'; });
     return text;
 }
 
@@ -103,14 +106,15 @@ void WriteHtmlFile(const ExportTable &table, const QString &path, const ExportPr
 {
     TextFile file(path);
     const QString title = table.title().isEmpty() ? QStringLiteral("导出数据") : table.title();
-    file.write(QStringLiteral("<!DOCTYPE html>\n<html lang=\"zh-CN\">\n<head>\n<meta charset=\"utf-8\">\n"
-                              "<title>%1</title>\n<style>\n"
-                              "table { border-collapse: collapse; }\n"
-                              "th, td { border: 1px solid #999; padding: 2px 6px; }\n"
-                              "th { background: #eee; }\n"
-                              "td.n { text-align: right; }\n"
-                              "</style>\n</head>\n<body>\n<table>\n<thead>\n<tr>")
-                   .arg(title.toHtmlEscaped()));
+    file.write(
+        QStringLiteral("<!DOCTYPE html>\n<html lang=\"zh-CN\">\n<head>\n<meta charset=\"utf-8\">\n"
+                       "<title>%1</title>\n<style>\n"
+                       "table { border-collapse: collapse; }\n"
+                       "th, td { border: 1px solid #999; padding: 2px 6px; }\n"
+                       "th { background: #eee; }\n"
+                       "td.n { text-align: right; }\n"
+                       "</style>\n</head>\n<body>\n<table>\n<thead>\n<tr>")
+            .arg(title.toHtmlEscaped()));
     for (const ExportColumn &c : table.columns())
         file.write(QStringLiteral("<th>%1</th>").arg(c.caption.toHtmlEscaped()));
     file.write(QStringLiteral("</tr>\n</thead>\n<tbody>\n"));
@@ -172,7 +176,8 @@ void WriteXmlFile(const ExportTable &table, const QString &path, const ExportPro
             if (f.type == ColType::Binary)
                 text = QString::fromLatin1(set.value(row, c.field).toByteArray().toBase64());
             else if (f.type == ColType::Boolean)
-                text = set.value(row, c.field).toBool() ? QStringLiteral("true") : QStringLiteral("false");
+                text = set.value(row, c.field).toBool() ? QStringLiteral("true")
+                                                        : QStringLiteral("false");
             else
                 text = set.valueText(row, c.field);
             xml.writeTextElement(QStringLiteral("v"), xmlText(text));

@@ -54,10 +54,14 @@ QString ExportToFile(const ExportTable &table, const QString &name, ExportFormat
                      const ExportProgress &progress = {});
 
 // The single writers, used by ExportToFile; each writes exactly `path`.
-void WriteCsvFile(const ExportTable &table, const QString &path, const ExportProgress &progress = {});
-void WriteHtmlFile(const ExportTable &table, const QString &path, const ExportProgress &progress = {});
-void WriteXmlFile(const ExportTable &table, const QString &path, const ExportProgress &progress = {});
-void WriteXlsxFile(const ExportTable &table, const QString &path, const ExportProgress &progress = {});
+void WriteCsvFile(const ExportTable &table, const QString &path,
+                  const ExportProgress &progress = {});
+void WriteHtmlFile(const ExportTable &table, const QString &path,
+                   const ExportProgress &progress = {});
+void WriteXmlFile(const ExportTable &table, const QString &path,
+                  const ExportProgress &progress = {});
+void WriteXlsxFile(const ExportTable &table, const QString &path,
+                   const ExportProgress &progress = {});
 
 // Calls `progress` every few hundred rows; throws ExportError when it asks
 // to stop.

@@ -35,7 +35,8 @@ public:
             return n;
         }
         const qsizetype start = m_pos;
-        while (m_pos < m_text.size() && !m_text.at(m_pos).isSpace() && !isOperatorChar(m_text.at(m_pos)))
+        while (m_pos < m_text.size() && !m_text.at(m_pos).isSpace() &&
+               !isOperatorChar(m_text.at(m_pos)))
             ++m_pos;
         return m_text.mid(start, m_pos - start);
     }

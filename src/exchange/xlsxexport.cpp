@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <optional>
+#include <sys/stat.h>
 #include <vector>
 
 namespace qelvar {
@@ -84,7 +85,8 @@ double columnWidth(const ExportTable &table, int column)
     int width = textWidth(c.caption);
     const int sample = std::min(table.rowCount(), 200);
     for (int row = 0; row < sample; ++row)
-        width = std::max(width, textWidth(table.dataSet().displayText(row, c.field, table.formatOf(column))));
+        width = std::max(
+            width, textWidth(table.dataSet().displayText(row, c.field, table.formatOf(column))));
     return std::clamp(width + 2, 6, 60);
 }
 
@@ -96,7 +98,7 @@ std::optional<lxw_datetime> readDate(const QString &text, bool withTime)
             dt = QDateTime::fromString(text, Qt::ISODate);
         if (!dt.isValid())
             return std::nullopt;
-        return lxw_datetime{dt.date().year(), dt.date().month(), dt.date().day(),
+        return lxw_datetime{dt.date().year(), dt.date().month(),  dt.date().day(),
                             dt.time().hour(), dt.time().minute(), double(dt.time().second())};
     }
     const QDate d = QDate::fromString(text.left(10), Qt::ISODate);
@@ -120,9 +122,10 @@ struct Workbook {
 void WriteXlsxFile(const ExportTable &table, const QString &path, const ExportProgress &progress)
 {
     if (table.rowCount() + 1 > kMaxRows)
-        throw ExportError(QStringLiteral("共有 %1 行，超过了Excel工作表的上限 %2 行，请改用CSV格式导出。")
-                              .arg(table.rowCount())
-                              .arg(kMaxRows - 1));
+        throw ExportError(
+            QStringLiteral("共有 %1 行，超过了Excel工作表的上限 %2 行，请改用CSV格式导出。")
+                .arg(table.rowCount())
+                .arg(kMaxRows - 1));
     if (table.columnCount() > kMaxColumns)
         throw ExportError(QStringLiteral("列数超过了Excel工作表的上限。"));
 
@@ -147,7 +150,8 @@ void WriteXlsxFile(const ExportTable &table, const QString &path, const ExportPr
     } guard{partPath};
 
     const QByteArray fileName = QFile::encodeName(partPath);
-    QByteArray tmpDir = QFile::encodeName(QDir(GetTmpPath()).exists() ? GetTmpPath() : QDir::tempPath());
+    QByteArray tmpDir =
+        QFile::encodeName(QDir(GetTmpPath()).exists() ? GetTmpPath() : QDir::tempPath());
     lxw_workbook_options options{};
     // Rows go to disk as they are written: a 100,000-row list needs no more
     // memory than a short one.
@@ -166,7 +170,8 @@ void WriteXlsxFile(const ExportTable &table, const QString &path, const ExportPr
     if (sheetName.startsWith(u'\''))
         sheetName.remove(0, 1);
     const QByteArray sheetUtf8 = sheetName.toUtf8();
-    lxw_worksheet *sheet = workbook_add_worksheet(wb.book, sheetName.isEmpty() ? nullptr : sheetUtf8.constData());
+    lxw_worksheet *sheet =
+        workbook_add_worksheet(wb.book, sheetName.isEmpty() ? nullptr : sheetUtf8.constData());
     if (!sheet)
         sheet = workbook_add_worksheet(wb.book, nullptr);
 
@@ -217,7 +222,8 @@ void WriteXlsxFile(const ExportTable &table, const QString &path, const ExportPr
             switch (f.type) {
             case ColType::Currency:
             case ColType::Decimal:
-                check(worksheet_write_number(sheet, r, col, double(v.toLongLong()) / 10000.0, format));
+                check(worksheet_write_number(sheet, r, col, double(v.toLongLong()) / 10000.0,
+                                             format));
                 break;
             case ColType::Integer:
             case ColType::AutoNumber:
@@ -237,7 +243,8 @@ void WriteXlsxFile(const ExportTable &table, const QString &path, const ExportPr
                     break;
                 }
                 // Not a date after all: kept as the text it is.
-                check(worksheet_write_string(sheet, r, col, v.toString().toUtf8().constData(), nullptr));
+                check(worksheet_write_string(sheet, r, col, v.toString().toUtf8().constData(),
+                                             nullptr));
                 break;
             }
             case ColType::Binary:
@@ -246,8 +253,8 @@ void WriteXlsxFile(const ExportTable &table, const QString &path, const ExportPr
                 const QString text = v.toString();
                 if (text.isEmpty())
                     break;
-                check(worksheet_write_string(sheet, r, col, text.left(kMaxCellText).toUtf8().constData(),
-                                             nullptr));
+                check(worksheet_write_string(
+                    sheet, r, col, text.left(kMaxCellText).toUtf8().constData(), nullptr));
             }
             }
         }
@@ -258,7 +265,17 @@ void WriteXlsxFile(const ExportTable &table, const QString &path, const ExportPr
     wb.book = nullptr;
     if (closed != LXW_NO_ERROR)
         fail(path, closed);
-    if (std::rename(fileName.constData(), QFile::encodeName(target.absoluteFilePath()).constData()) != 0)
+    // The temporary file was private to us; the workbook gets the rights a
+    // file saved here normally gets (or those of the file it replaces).
+    if (target.exists()) {
+        QFile::setPermissions(partPath, QFile::permissions(target.absoluteFilePath()));
+    } else {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        ::chmod(fileName.constData(), 0666 & ~mask);
+    }
+    if (std::rename(fileName.constData(),
+                    QFile::encodeName(target.absoluteFilePath()).constData()) != 0)
         throw ExportError(QStringLiteral("无法写入文件 %1").arg(path));
     guard.path.clear();
 }

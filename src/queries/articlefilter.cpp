@@ -75,8 +75,8 @@ SqlPart ArticleFilter::condition(const QString &articleField, const QString &nam
         return {QStringLiteral("(%1 = ?)").arg(articleField), {m_text}};
     case Mode::Codes: {
         if (m_codes.size() > kMaxCodes)
-            throw QueryError(QStringLiteral("一次列出的编号太多（%1 个），请分几次查询。")
-                                 .arg(m_codes.size()));
+            throw QueryError(
+                QStringLiteral("一次列出的编号太多（%1 个），请分几次查询。").arg(m_codes.size()));
         QStringList marks;
         QVariantList binds;
         for (const QString &code : m_codes) {

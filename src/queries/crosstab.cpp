@@ -2,10 +2,12 @@
 
 #include "exchange/dataset.h"
 #include "queries/queryerror.h"
+#include "queries/queryloader.h"
 #include "queries/querystatement.h"
 #include "store/decimal4.h"
 
 #include <map>
+#include <vector>
 
 namespace qelvar {
 
@@ -27,6 +29,13 @@ QVariant add(const QVariant &a, const QVariant &b)
     return QVariant::fromValue<qint64>(sum);
 }
 
+// One shown row while it is folded: its headings and totals, and the
+// quantity of each pivot value it has, by the value's number.
+struct FoldedRow {
+    QVariantList head;
+    std::vector<std::pair<int, QVariant>> cells;
+};
+
 } // namespace
 
 QString CrossTab::EmptyValueCaption(const QString &pivotCaption)
@@ -34,39 +43,60 @@ QString CrossTab::EmptyValueCaption(const QString &pivotCaption)
     return QStringLiteral("(无%1)").arg(pivotCaption);
 }
 
-QueryResult CrossTab::Fold(const DataSet &rows, const QueryStatement &statement)
+QueryResult CrossTab::Fold(QueryRowReader &rows, const QueryStatement &statement)
 {
     const std::vector<QueryColumn> &in = statement.columns();
     const int k = statement.groupCount();
     const int pivotColumn = k; // right after the grouping columns
     const int quantity = statement.pivotQuantityColumn();
     const int aggregateCount = int(in.size()) - k - 1;
-    const int records = rows.recordCount();
 
-    // The pivot values in value order, each with its column.
-    std::map<QString, int> values;
-    for (int r = 0; r < records; ++r)
-        values.emplace(rows.valueText(r, pivotColumn), 0);
-    if (int(values.size()) > kMaxColumns)
-        throw QueryError(QStringLiteral("交叉表的列太多（%1 列），请缩小查询范围或换一个展开项目。")
-                             .arg(values.size()));
+    std::map<QString, int> valueNumbers; // pivot value -> number in order of appearance
+    std::vector<FoldedRow> folded;
+    QVariantList row;
+    while (rows.next(row)) {
+        bool sameGroup = !folded.empty();
+        for (int c = 0; sameGroup && c < k; ++c)
+            sameGroup = folded.back().head.at(c) == row.at(c);
+        if (!sameGroup) {
+            FoldedRow f;
+            for (int c = 0; c < k; ++c)
+                f.head << row.at(c);
+            for (int a = 0; a < aggregateCount; ++a)
+                f.head << QVariant();
+            folded.push_back(std::move(f));
+        }
+        FoldedRow &f = folded.back();
+        for (int a = 0; a < aggregateCount; ++a)
+            f.head[k + a] = add(f.head.at(k + a), row.at(pivotColumn + 1 + a));
+        const QString value = row.at(pivotColumn).toString();
+        auto it = valueNumbers.find(value);
+        if (it == valueNumbers.end()) {
+            if (int(valueNumbers.size()) >= kMaxColumns)
+                throw QueryError(
+                    QStringLiteral("交叉表的列太多（超过 %1 列），请缩小查询范围或换一个展开项目。")
+                        .arg(kMaxColumns));
+            it = valueNumbers.emplace(value, int(valueNumbers.size())).first;
+        }
+        f.cells.emplace_back(it->second, row.at(quantity));
+    }
 
-    // Fields and columns: groups, totals, then the values.
+    // Columns: groups, totals, then the values in value order.
     QList<DataField> fields;
     std::vector<QueryColumn> out;
     for (int c = 0; c < int(in.size()); ++c) {
         if (c == pivotColumn)
             continue;
-        fields << rows.field(c);
+        fields << rows.fields().at(c);
         out.push_back(in[c]);
     }
-    const DataField &quantityField = rows.field(quantity);
+    std::vector<int> columnOf(valueNumbers.size());
     int n = 0;
-    for (auto &[value, column] : values) {
-        column = k + aggregateCount + n;
-        DataField f = quantityField;
+    for (const auto &[value, number] : valueNumbers) {
+        columnOf[size_t(number)] = k + aggregateCount + n;
+        DataField f = rows.fields().at(quantity);
         f.name = QStringLiteral("pv%1").arg(++n);
-        f.caption = value.isEmpty() ? EmptyValueCaption(in[pivotColumn].caption) : value;
+        f.caption = value.isEmpty() ? EmptyValueCaption(in[size_t(pivotColumn)].caption) : value;
         fields << f;
         QueryColumn c = statement.pivotTemplate();
         c.field = f.name;
@@ -76,40 +106,23 @@ QueryResult CrossTab::Fold(const DataSet &rows, const QueryStatement &statement)
 
     auto set = std::make_unique<DataSet>();
     set->setFields(fields);
-    QVariantList current;
-    const auto flush = [&] {
-        if (!current.isEmpty())
-            set->addRecord(current);
-        current.clear();
-    };
-    for (int r = 0; r < records; ++r) {
-        bool sameGroup = !current.isEmpty();
-        for (int c = 0; sameGroup && c < k; ++c)
-            sameGroup = current.at(c) == rows.value(r, c);
-        if (!sameGroup) {
-            flush();
-            for (int c = 0; c < k; ++c)
-                current << rows.value(r, c);
-            for (int a = 0; a < aggregateCount; ++a)
-                current << QVariant();
-            for (std::size_t v = 0; v < values.size(); ++v)
-                current << QVariant();
-        }
-        for (int a = 0; a < aggregateCount; ++a)
-            current[k + a] = add(current.at(k + a), rows.value(r, pivotColumn + 1 + a));
-        const int cell = values.at(rows.valueText(r, pivotColumn));
-        current[cell] = add(current.at(cell), rows.value(r, quantity));
+    const int width = k + aggregateCount + int(valueNumbers.size());
+    for (FoldedRow &f : folded) {
+        QVariantList record = std::move(f.head);
+        while (record.size() < width)
+            record << QVariant();
+        for (const auto &[number, qty] : f.cells)
+            record[columnOf[size_t(number)]] = add(record.at(columnOf[size_t(number)]), qty);
+        set->addRecord(record);
     }
-    flush();
     // Without row headings the table is one row of totals, even of nothing,
     // as the plain query gives it.
-    if (k == 0 && records == 0) {
+    if (k == 0 && folded.empty()) {
+        QVariantList record;
         for (int a = 0; a < aggregateCount; ++a)
-            current << (fields.at(a).type == ColType::Double ? QVariant(0.0)
-                                                              : QVariant::fromValue<qint64>(0));
-        for (std::size_t v = 0; v < values.size(); ++v)
-            current << QVariant();
-        set->addRecord(current);
+            record << (fields.at(a).type == ColType::Double ? QVariant(0.0)
+                                                            : QVariant::fromValue<qint64>(0));
+        set->addRecord(record);
     }
     set->open();
     return QueryResult(std::move(set), std::move(out), k);

@@ -2,11 +2,9 @@
 
 #include "queries/queryresult.h"
 
-#include <memory>
-
 namespace qelvar {
 
-class DataSet;
+class QueryRowReader;
 class QueryStatement;
 
 // Turns the rows of a cross-tab statement -- grouping columns, the pivot,
@@ -14,15 +12,15 @@ class QueryStatement;
 // into the shown table: the grouping columns, the aggregates as row totals,
 // then one column per pivot value in value order holding the pivot
 // quantity (empty where a group has none of that value). The rows are read
-// once; the table holds no more than the result.
+// as the engine produces them; only the folded table is kept.
 class CrossTab {
 public:
     // More pivot values than this are refused: the grid could not show
-    // them and the engine could not sort them into columns.
+    // them and nobody could read them.
     static constexpr int kMaxColumns = 500;
 
     // Throws QueryError for too many pivot values.
-    static QueryResult Fold(const DataSet &rows, const QueryStatement &statement);
+    static QueryResult Fold(QueryRowReader &rows, const QueryStatement &statement);
 
     // The title of the column of the empty value ("(无色号)").
     static QString EmptyValueCaption(const QString &pivotCaption);

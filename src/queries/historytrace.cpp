@@ -2,10 +2,10 @@
 
 #include "documents/documentkind.h"
 #include "exchange/dataset.h"
-#include "exchange/datasetloader.h"
 #include "queries/querycondition.h"
 #include "queries/queryerror.h"
 #include "queries/queryfields.h"
+#include "queries/queryloader.h"
 #include "queries/querywindowdef.h"
 #include "store/book.h"
 
@@ -88,8 +88,8 @@ TraceRequest HistoryTrace::ForRow(const QueryWindowDef &def, const QueryResult &
         r.place = text(QStringLiteral("trader")).value_or(QString());
         return r;
     }
-    r.place = chosenPlace.isEmpty() ? text(QStringLiteral("stock")).value_or(QString())
-                                    : chosenPlace;
+    r.place =
+        chosenPlace.isEmpty() ? text(QStringLiteral("stock")).value_or(QString()) : chosenPlace;
     r.article = text(def.cargoField).value_or(QString());
     r.shCode = text(QStringLiteral("shCode"));
     r.cmCode = text(QStringLiteral("cmCode"));
@@ -135,10 +135,11 @@ TraceResult HistoryTrace::stock(const TraceRequest &r) const
 
     QueryCondition before = base;
     before.addBefore(r.since);
-    t.opening = openingOf(m_book,
-                          QStringLiteral("SELECT COALESCE(SUM(%1), 0) FROM %2").arg(qty, m_def.query) +
-                              before.whereText(),
-                          before.part().binds, m_def.material);
+    t.opening =
+        openingOf(m_book,
+                  QStringLiteral("SELECT COALESCE(SUM(%1), 0) FROM %2").arg(qty, m_def.query) +
+                      before.whereText(),
+                  before.part().binds, m_def.material);
 
     QueryCondition since = base;
     since.addSince(r.since);
@@ -152,21 +153,22 @@ TraceResult HistoryTrace::stock(const TraceRequest &r) const
         {QStringLiteral("sheetID"), QStringLiteral("单号"), 50, {}, 0},
         {qty, QStringLiteral("数量"), 60, quantityFormat, m_def.material ? 4 : 0, true}};
     FieldHints hints;
-    hints.insert(qty, m_def.material ? FieldHint{ColType::Decimal, 13} : FieldHint{ColType::Integer});
+    hints.insert(qty,
+                 m_def.material ? FieldHint{ColType::Decimal, 13} : FieldHint{ColType::Integer});
     if (m_def.material) {
-        columns.push_back({QStringLiteral("setMoney"), QStringLiteral("金额"), 70, kMoneyFormat, 4,
-                           true});
+        columns.push_back(
+            {QStringLiteral("setMoney"), QStringLiteral("金额"), 70, kMoneyFormat, 4, true});
         hints.insert(QStringLiteral("setMoney"), FieldHint{ColType::Currency});
     }
     const QString tradeCaption =
         m_def.query == QLatin1String("qUCJKC") ? QStringLiteral("部门/库") : QStringLiteral("对方");
-    for (const QueryColumn &c : std::vector<QueryColumn>{
-             {QStringLiteral("shCode"), QStringLiteral("色号"), 50},
-             {QStringLiteral("cmCode"), QStringLiteral("尺码"), 50},
-             {QStringLiteral("xhCode"), QStringLiteral("型号"), 50},
-             {QStringLiteral("trader"), tradeCaption, 70},
-             {QStringLiteral("ddCode"), QStringLiteral("订单"), 80},
-             {QStringLiteral("proof"), QStringLiteral("凭证号"), 60}})
+    for (const QueryColumn &c :
+         std::vector<QueryColumn>{{QStringLiteral("shCode"), QStringLiteral("色号"), 50},
+                                  {QStringLiteral("cmCode"), QStringLiteral("尺码"), 50},
+                                  {QStringLiteral("xhCode"), QStringLiteral("型号"), 50},
+                                  {QStringLiteral("trader"), tradeCaption, 70},
+                                  {QStringLiteral("ddCode"), QStringLiteral("订单"), 80},
+                                  {QStringLiteral("proof"), QStringLiteral("凭证号"), 60}})
         columns.push_back(c);
 
     QStringList select;
@@ -175,8 +177,8 @@ TraceResult HistoryTrace::stock(const TraceRequest &r) const
     const QString sql = QStringLiteral("SELECT ") + select.join(QStringLiteral(", ")) +
                         QStringLiteral(" FROM ") + m_def.query + since.whereText() +
                         QStringLiteral(" ORDER BY dateD, sheetName, sheetID");
-    t.rows = QueryResult(OpenQueryDataSet(m_book, sql, since.part().binds, hints),
-                         std::move(columns), 0);
+    t.rows =
+        QueryResult(LoadQueryRows(m_book, {sql, since.part().binds}, hints), std::move(columns), 0);
     return t;
 }
 
@@ -244,7 +246,8 @@ TraceResult HistoryTrace::money(const TraceRequest &r) const
     for (const QueryColumn &c : columns)
         grouping << c.field;
     const int k = int(columns.size());
-    columns.push_back({QStringLiteral("amount"), QStringLiteral("金额"), 80, kMoneyFormat, 4, true});
+    columns.push_back(
+        {QStringLiteral("amount"), QStringLiteral("金额"), 80, kMoneyFormat, 4, true});
     FieldHints hints;
     hints.insert(QStringLiteral("amount"), FieldHint{ColType::Currency});
     const QString list = grouping.join(QStringLiteral(", "));
@@ -252,8 +255,8 @@ TraceResult HistoryTrace::money(const TraceRequest &r) const
                         QStringLiteral(", COALESCE(SUM(money), 0) AS amount FROM ") + m_def.query +
                         since.whereText() + QStringLiteral(" GROUP BY ") + list +
                         QStringLiteral(" ORDER BY ") + list;
-    t.rows = QueryResult(OpenQueryDataSet(m_book, sql, since.part().binds, hints),
-                         std::move(columns), k);
+    t.rows =
+        QueryResult(LoadQueryRows(m_book, {sql, since.part().binds}, hints), std::move(columns), k);
     return t;
 }
 

@@ -41,9 +41,9 @@ struct TraceRequest {
 // footer. The column 业务 holds the kind code (KindName gives the name shown
 // for it) and 单号 the document number, which open the document.
 struct TraceResult {
-    QString object;  // the traced place and article, or party
+    QString object; // the traced place and article, or party
     QDate since;
-    Decimal4 opening; // pieces are whole numbers here
+    Decimal4 opening;      // pieces are whole numbers here
     QString openingFormat; // display pattern of the opening balance
     QueryResult rows;
 

@@ -37,8 +37,7 @@ QueryCondition QueryCondition::ForRequest(const QueryWindowDef &def, const Query
     QueryCondition c;
     if (r.checked == CheckedState::Unchecked && !def.offersUnchecked())
         throw QueryError(QStringLiteral("“%1”只能查询全部单据或已审核的单据。").arg(def.caption));
-    if (!r.article.trimmed().isEmpty() && !def.hasArticleFilter() &&
-        def.family != QueryFamily::Progress)
+    if (!r.article.trimmed().isEmpty() && !def.hasArticleFilter())
         throw QueryError(QStringLiteral("该查询没有“物品”条件。"));
 
     switch (def.family) {

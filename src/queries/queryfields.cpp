@@ -11,8 +11,8 @@ namespace qelvar {
 
 namespace {
 
-const QString kFieldsSql = QStringLiteral(
-    "SELECT fldName, fldCn, width, scale, isGroup FROM sysQryFields WHERE qryName = ? ORDER BY seq");
+const QString kFieldsSql = QStringLiteral("SELECT fldName, fldCn, width, scale, isGroup FROM "
+                                          "sysQryFields WHERE qryName = ? ORDER BY seq");
 
 // The schema's spelling of a column, or the empty text when the source has
 // no such column.
@@ -43,8 +43,8 @@ std::vector<QString> QueryFields::SourceColumns(const QString &relation)
 QueryFields QueryFields::Load(Book &book, const QueryWindowDef &def)
 {
     const std::vector<QString> columns = SourceColumns(def.query);
-    const ClassCaptions classes =
-        SysParams::ReadClassCaptions(book, def.material ? QStringLiteral("CL") : QStringLiteral("CP"));
+    const ClassCaptions classes = SysParams::ReadClassCaptions(
+        book, def.material ? QStringLiteral("CL") : QStringLiteral("CP"));
 
     QueryFields f;
     QSqlQuery q = book.exec(kFieldsSql, {def.query});

@@ -1,8 +1,8 @@
 #include "queries/queryrunner.h"
 
 #include "exchange/dataset.h"
-#include "exchange/datasetloader.h"
 #include "queries/crosstab.h"
+#include "queries/queryloader.h"
 #include "queries/querystatement.h"
 #include "queries/querywindowdef.h"
 #include "store/book.h"
@@ -33,13 +33,11 @@ QStringList QueryRunner::listItems(const QueryList &list, const QVariantList &bi
 QueryResult QueryRunner::run(const QueryRequest &request) const
 {
     const QueryStatement statement(m_def, m_fields, request);
-    std::unique_ptr<DataSet> rows =
-        OpenQueryDataSet(m_book, statement.sql().text, statement.sql().binds, statement.hints());
-    QueryResult result = statement.pivot().isEmpty()
-                             ? QueryResult(std::move(rows), statement.columns(),
-                                           statement.groupCount())
-                             : CrossTab::Fold(*rows, statement);
-    return result;
+    if (statement.pivot().isEmpty())
+        return QueryResult(LoadQueryRows(m_book, statement.sql(), statement.hints()),
+                           statement.columns(), statement.groupCount());
+    QueryRowReader rows(m_book, statement.sql(), statement.hints());
+    return CrossTab::Fold(rows, statement);
 }
 
 } // namespace qelvar

@@ -70,8 +70,7 @@ std::vector<QueryField> QueryStatement::groupFields(const QueryWindowDef &def,
         }
         for (const auto &e : extras)
             if (request.groups.contains(QLatin1String(e.field), Qt::CaseInsensitive))
-                out.push_back(
-                    {QString::fromLatin1(e.field), QString::fromUtf8(e.caption), other});
+                out.push_back({QString::fromLatin1(e.field), QString::fromUtf8(e.caption), other});
         return out;
     }
     if (def.family == QueryFamily::OwedBalance) {
@@ -100,9 +99,9 @@ std::vector<QueryField> QueryStatement::groupFields(const QueryWindowDef &def,
     return out;
 }
 
-std::vector<QueryStatement::Aggregate>
-QueryStatement::aggregates(const QueryWindowDef &def, const QueryFields &fields,
-                           const QueryRequest &) const
+std::vector<QueryStatement::Aggregate> QueryStatement::aggregates(const QueryWindowDef &def,
+                                                                  const QueryFields &fields,
+                                                                  const QueryRequest &) const
 {
     const auto col = [&](const QString &field, const char *fallback) {
         return captionOr(fields, field, QString::fromUtf8(fallback));
@@ -130,13 +129,13 @@ QueryStatement::aggregates(const QueryWindowDef &def, const QueryFields &fields,
                  0}};
     case QueryFamily::Progress:
         if (def.material)
-            return {{QStringLiteral("needAmt"), QStringLiteral("SUM(ddamt)"),
-                     QStringLiteral("需求数量"), ColType::Decimal, 13, kQuantityFormat, 4, false, 80},
-                    {QStringLiteral("inAmt"), QStringLiteral("SUM(rkamt)"),
-                     QStringLiteral("入库数量"), ColType::Decimal, 13, kQuantityFormat, 4, false, 80},
-                    {QStringLiteral("doneRate"),
-                     rate(QStringLiteral("rkamt"), QStringLiteral("ddamt")),
-                     QStringLiteral("完成率"), ColType::Double, 0, kRateFormat, -1, false, 80}};
+            return {
+                {QStringLiteral("needAmt"), QStringLiteral("SUM(ddamt)"),
+                 QStringLiteral("需求数量"), ColType::Decimal, 13, kQuantityFormat, 4, false, 80},
+                {QStringLiteral("inAmt"), QStringLiteral("SUM(rkamt)"), QStringLiteral("入库数量"),
+                 ColType::Decimal, 13, kQuantityFormat, 4, false, 80},
+                {QStringLiteral("doneRate"), rate(QStringLiteral("rkamt"), QStringLiteral("ddamt")),
+                 QStringLiteral("完成率"), ColType::Double, 0, kRateFormat, -1, false, 80}};
         return {{QStringLiteral("orderQty"), QStringLiteral("SUM(ddqty)"),
                  QStringLiteral("订单数量"), ColType::Integer, 0, kPiecesFormat, 0, false, 60},
                 {QStringLiteral("tcQty"), QStringLiteral("SUM(tcqty)"), QStringLiteral("投产数量"),
@@ -197,9 +196,8 @@ QueryStatement::QueryStatement(const QueryWindowDef &def, const QueryFields &fie
             m_pivotQuantity = int(m_columns.size());
             m_pivotTemplate = {{}, {}, QueryFields::kDefaultWidth, a.format, a.scale, true};
         }
-        m_columns.push_back(
-            {a.name, a.caption, a.width > 0 ? a.width : fields.widthOf(a.caption), a.format,
-             a.scale, a.footer});
+        m_columns.push_back({a.name, a.caption, a.width > 0 ? a.width : fields.widthOf(a.caption),
+                             a.format, a.scale, a.footer});
     }
 
     m_sql.text = QStringLiteral("SELECT ") + select.join(QStringLiteral(", ")) +

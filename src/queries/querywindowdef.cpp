@@ -126,8 +126,8 @@ QueryWindowDef progress(bool material, int qryIndex)
     d.orderList = list("订单：", "ddCode", kAllOrders);
     if (!material)
         d.productList = QueryList{QStringLiteral("产品："), QStringLiteral("cpCode"),
-                                 QStringLiteral("SELECT DISTINCT cpCode FROM tDDmx WHERE ddCode=? "
-                                                "ORDER BY cpCode")};
+                                  QStringLiteral("SELECT DISTINCT cpCode FROM tDDmx WHERE ddCode=? "
+                                                 "ORDER BY cpCode")};
     d.cargoCaption = material ? QStringLiteral("材料") : QStringLiteral("产品");
     d.boxesPerRow = 5;
     d.minClientSize = QSize(640, 455);
@@ -160,9 +160,11 @@ std::vector<QueryWindowDef> buildDefs()
     d.push_back(stockBalance("CP", "产品库存统计", list("仓库：", "stock", kProductStores), "仓库",
                              QueryUCPKC));
     d.push_back(progress(false, QueryPOproCP));
-    d.push_back(moneySummary("HKZF", "付款统计", list("厂    商：", "trader", kSuppliers), QueryHKZF));
+    d.push_back(
+        moneySummary("HKZF", "付款统计", list("厂    商：", "trader", kSuppliers), QueryHKZF));
     d.push_back(owedBalance("YFHK", "应付款统计", false, QueryUYFHK));
-    d.push_back(moneySummary("HKSQ", "收款统计", list("客    户：", "trader", kCustomers), QueryHKSQ));
+    d.push_back(
+        moneySummary("HKSQ", "收款统计", list("客    户：", "trader", kCustomers), QueryHKSQ));
     d.push_back(owedBalance("YSHK", "应收款统计", true, QueryUYSHK));
     return d;
 }
@@ -171,7 +173,8 @@ std::vector<QueryWindowDef> buildDefs()
 
 QString QueryWindowDef::articleHint() const
 {
-    return QStringLiteral("用逗号分隔列出一个或多个%1号，或使用通配符表达范围。").arg(caption.left(2)) +
+    return QStringLiteral("用逗号分隔列出一个或多个%1号，或使用通配符表达范围。")
+               .arg(caption.left(2)) +
            QStringLiteral("通配符主要有两个：“%”表示任意字符，“_”表示单个字符。");
 }
 

@@ -39,9 +39,9 @@ struct QueryWindowDef {
     // Material windows count amt of clCode and take the material class
     // captions; all others count qty of cpCode (or money).
     bool material = false;
-    QString cargoField; // FCargo: clCode / cpCode; empty for the money windows
-    QString qtyField;   // amt / qty; empty for the money windows
-    QString nameField;  // clName / cpName: the article filter's name search
+    QString cargoField;   // FCargo: clCode / cpCode; empty for the money windows
+    QString qtyField;     // amt / qty; empty for the money windows
+    QString nameField;    // clName / cpName: the article filter's name search
     QueryList stockList;  // first counterpart, or the place of a balance
     QueryList traderList; // second counterpart, or the party of money windows
     QueryList orderList;

@@ -31,8 +31,9 @@ QByteArray EmployeePhoto::ToStoredPhoto(const QImage &picture)
 {
     if (picture.isNull())
         throw StoreError(QStringLiteral("没有图片可以保存"));
-    const QImage scaled = picture.convertToFormat(QImage::Format_RGB32)
-                              .scaled(kWidth, kHeight, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const QImage scaled =
+        picture.convertToFormat(QImage::Format_RGB32)
+            .scaled(kWidth, kHeight, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
@@ -83,7 +84,8 @@ bool EmployeePhoto::StoreSnapshot(Book &book, const QString &ygCode, const QImag
     if (!rights.edit)
         throw RightsError(QStringLiteral("您没有在“登记员工”中修改的权限。"));
     const QByteArray bytes = ToStoredPhoto(photo);
-    QSqlQuery q = book.exec(QStringLiteral("UPDATE tYG SET photo=? WHERE ygCode=?"), {bytes, ygCode});
+    QSqlQuery q =
+        book.exec(QStringLiteral("UPDATE tYG SET photo=? WHERE ygCode=?"), {bytes, ygCode});
     return q.numRowsAffected() > 0;
 }
 

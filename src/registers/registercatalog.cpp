@@ -1,5 +1,6 @@
 #include "registers/registercatalog.h"
 
+#include "registers/productorderdefs.h"
 #include "store/storeerror.h"
 
 namespace qelvar {
@@ -95,7 +96,8 @@ QString RegisterCatalog::classCaption(const ClassCaptionList &captions, int inde
 RegisterDef RegisterCatalog::warehouses()
 {
     RegisterDef def = base("FrmMDItCK", "登记仓库");
-    def.listSql = QStringLiteral("select ckCode, ckName, isMatt, upMan, upTime from tCK order by ckCode");
+    def.listSql =
+        QStringLiteral("select ckCode, ckName, isMatt, upMan, upTime from tCK order by ckCode");
     def.helpText = QStringLiteral(
         "仓库，库存管理的基本账户，应做广义上的理解。比如一个大库房同时存放成品与材料，但成品与材料"
         "分开记账管理，那么应该登记为两个“仓库”；相反，如果两个库房，由同一个人保管，一处货物搬往另"
@@ -185,11 +187,13 @@ RegisterDef RegisterCatalog::materials(const ClassCaptionList &materialClasses)
     def.listSql = QStringLiteral("SELECT clCode, clName, unit, price, attr1, attr2, attr3, remark, "
                                  "stopp, upMan, upTime FROM tCL ORDER BY clCode");
     // Two paragraphs, each indented by two ideographic spaces.
-    def.helpText = QStringLiteral(
-        "　　生产产品所需材料。登记产品用料信息前，必须先登记有材料。登记名称建议以编号+中文（如“6088拉链”）"
-        "形式最好。当然直接用编号不加中文也是可以的。强烈提醒不要只用中文如“拉链”，这样以后出现不同拉链时，"
-        "不易区分。另外，“详细名称”一栏是否填写并不重要。\r"
-        "　　同一材料（必须为同一价格）在其详细信息中可分不同色号、尺码、型号，因此不要因为这些不同而重复登记。");
+    def.helpText = QStringLiteral("　　生产产品所需材料。登记产品用料信息前，必须先登记有材料。登记"
+                                  "名称建议以编号+中文（如“6088拉链”）"
+                                  "形式最好。当然直接用编号不加中文也是可以的。强烈提醒不要只用中文"
+                                  "如“拉链”，这样以后出现不同拉链时，"
+                                  "不易区分。另外，“详细名称”一栏是否填写并不重要。\r"
+                                  "　　同一材料（必须为同一价格）在其详细信息中可分不同色号、尺码、"
+                                  "型号，因此不要因为这些不同而重复登记。");
     def.detail.variants = {
         {VariantDim::Colour, 150, 100, QStringLiteral("不分色则不填")},
         {VariantDim::Size, 120, 100, QStringLiteral("不分码则不填")},
@@ -223,13 +227,16 @@ RegisterDef RegisterCatalog::materials(const ClassCaptionList &materialClasses)
 QStringList RegisterCatalog::tables()
 {
     return {QStringLiteral("tCK"), QStringLiteral("tYG"), QStringLiteral("tCS"),
-            QStringLiteral("tKH"), QStringLiteral("tCL")};
+            QStringLiteral("tKH"), QStringLiteral("tCL"), QStringLiteral("tCP"),
+            QStringLiteral("tDD")};
 }
 
 RegisterDef RegisterCatalog::byTable(const QString &table, const ClassCaptionList &materialClasses)
 {
     const QString t = table.trimmed();
-    auto is = [&t](const char *name) { return t.compare(QLatin1String(name), Qt::CaseInsensitive) == 0; };
+    auto is = [&t](const char *name) {
+        return t.compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
+    };
     if (is("tCK"))
         return warehouses();
     if (is("tYG"))
@@ -240,6 +247,11 @@ RegisterDef RegisterCatalog::byTable(const QString &table, const ClassCaptionLis
         return customers();
     if (is("tCL"))
         return materials(materialClasses);
+    // The class captions only title the product's columns.
+    if (is("tCP"))
+        return ProductOrderDefs::products(materialClasses);
+    if (is("tDD"))
+        return ProductOrderDefs::orders();
     throw StoreError(QStringLiteral("没有这个登记表：%1").arg(table));
 }
 

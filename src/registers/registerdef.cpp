@@ -76,9 +76,12 @@ QStringList CascadeDeleteStatements(const QString &keyField)
     QStringList tables;
     if (keyField == QLatin1String("clCode") || keyField == QLatin1String("cpCode")) {
         const QString stem = keyField.left(2).toUpper(); // CL / CP
-        tables = {QStringLiteral("t%1sh").arg(stem), QStringLiteral("t%1cm").arg(stem),
-                  QStringLiteral("t%1xh").arg(stem), QStringLiteral("tDPsh"),
-                  QStringLiteral("tDPcm"),           QStringLiteral("tDPxh"),
+        tables = {QStringLiteral("t%1sh").arg(stem),
+                  QStringLiteral("t%1cm").arg(stem),
+                  QStringLiteral("t%1xh").arg(stem),
+                  QStringLiteral("tDPsh"),
+                  QStringLiteral("tDPcm"),
+                  QStringLiteral("tDPxh"),
                   QStringLiteral("tCPyl")};
     } else if (keyField == QLatin1String("ddCode")) {
         tables = {QStringLiteral("tDDmx"), QStringLiteral("tDDyl")};

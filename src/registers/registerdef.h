@@ -14,8 +14,8 @@ namespace qelvar {
 struct RegisterField {
     QString name;
     ColType type = ColType::Text;
-    int size = 0;       // characters of a text
-    QString caption;    // grid title and the key of the stored column width
+    int size = 0;        // characters of a text
+    QString caption;     // grid title and the key of the stored column width
     QString format = {}; // number pattern ("#", "#.##"); empty: the type's default
 };
 
@@ -59,8 +59,8 @@ struct RegisterDef {
     QString componentName; // "FrmMDItCL": the kind is derived from it
     QString caption;       // window caption: the section of its layout settings
     QString table;
-    QString keyField;      // empty for none
-    int tblIndex = -1;     // row in the register rights, -1 for none
+    QString keyField;  // empty for none
+    int tblIndex = -1; // row in the register rights, -1 for none
     bool noDetail = true;
     bool rightsExempt = false; // the process breakdown answers to other rights
     QString listSql;

@@ -82,9 +82,10 @@ std::optional<QVariantList> RegisterService::find(const QString &key) const
     QStringList names;
     for (const RegisterField &f : m_def.fields)
         names << f.name;
-    QSqlQuery q = m_book.exec(QStringLiteral("SELECT %1 FROM %2 WHERE %3=?")
-                                  .arg(names.join(QStringLiteral(", ")), m_def.table, m_def.keyField),
-                              {key});
+    QSqlQuery q =
+        m_book.exec(QStringLiteral("SELECT %1 FROM %2 WHERE %3=?")
+                        .arg(names.join(QStringLiteral(", ")), m_def.table, m_def.keyField),
+                    {key});
     if (!q.next())
         return std::nullopt;
     // Typed as a DataSet types them, so that a found record and a listed
@@ -226,9 +227,10 @@ void RegisterService::insert(QVariantList &values) const
         marks << QStringLiteral("?");
         binds << typed.at(i);
     }
-    m_book.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                    .arg(m_def.table, names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
-                binds);
+    m_book.exec(
+        QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+            .arg(m_def.table, names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
+        binds);
 }
 
 void RegisterService::update(const QVariantList &original, QVariantList &values) const
@@ -237,7 +239,8 @@ void RegisterService::update(const QVariantList &original, QVariantList &values)
     prepare(values, QDateTime::currentDateTime());
     requireKey(values);
     if (m_def.codeLocked() && keyOf(values) != keyOf(original))
-        throw StoreError(QStringLiteral("%1的编号已被其他资料引用，不能改写。").arg(m_def.columnTitle(0)));
+        throw StoreError(
+            QStringLiteral("%1的编号已被其他资料引用，不能改写。").arg(m_def.columnTitle(0)));
     QStringList sets;
     QVariantList binds;
     const QVariantList typed = bindValues(values);

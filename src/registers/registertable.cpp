@@ -8,7 +8,8 @@ RegisterTable::RegisterTable(Book &book, RegisterDef def, RegisterContext contex
     : QObject(parent), m_service(book, std::move(def), std::move(context))
 {
     m_set.setFields(m_service.dataFields());
-    m_set.setBeforePost([this](DataSet &set, int row, bool inserting) { beforePost(set, row, inserting); });
+    m_set.setBeforePost(
+        [this](DataSet &set, int row, bool inserting) { beforePost(set, row, inserting); });
     m_set.setBeforeDelete([this](DataSet &set, int row) { beforeDelete(set, row); });
     m_set.setOnNewRecord([this](DataSet &set, int row) { onNewRecord(set, row); });
     connect(&m_set, &DataSet::stateChanged, this, &RegisterTable::onStateChanged);
@@ -367,6 +368,8 @@ void RegisterTable::beforePost(DataSet &set, int row, bool inserting)
         return;
     }
     try {
+        if (m_beforeSave)
+            m_beforeSave(values, inserting);
         if (inserting)
             m_service.insert(values);
         else

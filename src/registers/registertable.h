@@ -62,6 +62,13 @@ public:
         m_askDelete = std::move(ask);
     }
 
+    // A register's own preparation of a record about to be saved (the
+    // process breakdown fills in its order and product), run before the
+    // framework's stamps and normalisation; throwing StoreError refuses the
+    // save with that message.
+    using SaveHook = std::function<void(QVariantList &values, bool inserting)>;
+    void setBeforeSave(SaveHook hook) { m_beforeSave = std::move(hook); }
+
     // ------------------------------------------------------------ action states
     bool isBrowsing() const;
     bool isInserting() const;
@@ -142,6 +149,7 @@ private:
     bool m_unlocked = false; // a step of ours is lifting the edit gate
     std::function<bool()> m_askEdit;
     std::function<bool(const QString &)> m_askDelete;
+    SaveHook m_beforeSave;
     QVariantList m_original; // the record as stored when its edit began
     QString m_cellClip;
     PostResult m_lastResult = PostResult::Nothing;

@@ -40,7 +40,8 @@ QString VariantList::DuplicateMessage()
 
 void VariantList::requireArticle(const QString &code) const
 {
-    const QString sql = QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ?").arg(registerTable(), codeColumn());
+    const QString sql =
+        QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ?").arg(registerTable(), codeColumn());
     if (code.isEmpty() || !RecordExists(sql, m_book, {code}))
         throw RuleError(QStringLiteral("%1“%2”尚未登记！")
                             .arg(m_kind == ArticleKind::Material ? QStringLiteral("材料")

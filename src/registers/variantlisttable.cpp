@@ -14,7 +14,8 @@ VariantListTable::VariantListTable(Book &book, ArticleKind article, VariantDim d
     m_set.setFields({DataField{m_service.codeColumn(), ColType::Text, 20, codeCaption},
                      // Longer values are cut on save, so the list takes them.
                      DataField{DimCodeColumn(dim), ColType::Text, 0, DimWord(dim)}});
-    m_set.setBeforePost([this](DataSet &set, int row, bool inserting) { beforePost(set, row, inserting); });
+    m_set.setBeforePost(
+        [this](DataSet &set, int row, bool inserting) { beforePost(set, row, inserting); });
     m_set.setBeforeDelete([this](DataSet &set, int row) { beforeDelete(set, row); });
     connect(&m_set, &DataSet::stateChanged, this, &VariantListTable::onStateChanged);
     // A row on its way out (a cancelled new row) may be posted by a view
@@ -89,8 +90,9 @@ void VariantListTable::beforePost(DataSet &set, int row, bool inserting)
         return;
     if (m_code.isEmpty())
         throw StoreError(QStringLiteral("请先选定%1")
-                             .arg(m_service.kind() == ArticleKind::Material ? QStringLiteral("材料")
-                                                                           : QStringLiteral("产品")));
+                             .arg(m_service.kind() == ArticleKind::Material
+                                      ? QStringLiteral("材料")
+                                      : QStringLiteral("产品")));
     const QString typed = set.value(row, 1).toString();
     if (VariantList::CutValue(typed).trimmed().isEmpty()) {
         // An empty value would read as a dimension the article has: the

@@ -6,6 +6,7 @@
 #include "store/storeerror.h"
 
 #include <functional>
+#include <utility>
 #include <vector>
 
 namespace qelvar {
@@ -21,6 +22,37 @@ const QString kInsertRecord =
     QStringLiteral("INSERT INTO sysRunRecords(recName, recValue) VALUES(?, ?)");
 const QString kUpdateRecord =
     QStringLiteral("UPDATE sysRunRecords SET recValue=? WHERE recName=?");
+
+// The indexes version 4 added for the query windows, as the schema defines
+// them: cargo lines by article and cargo heads by counterpart.
+std::vector<std::pair<QString, IndexDef>> queryIndexes()
+{
+    std::vector<std::pair<QString, IndexDef>> out;
+    for (const char *kind : {"CLRK", "CLDB", "CLTC", "CPTC", "CPRK", "CPDB", "CPJH"}) {
+        const QString head = QLatin1Char('d') + QLatin1String(kind);
+        const QString body = head + QStringLiteral("mx");
+        const QString article =
+            QLatin1String(kind).startsWith(QLatin1String("CL")) ? QStringLiteral("clCode")
+                                                                 : QStringLiteral("cpCode");
+        for (const auto &[table, column] :
+             {std::pair{head, QStringLiteral("trader")}, std::pair{body, article}}) {
+            const TableDef *t = schema::findTable(table);
+            for (const IndexDef &i : t->indexes)
+                if (!i.unique && i.columns == QStringList{column})
+                    out.emplace_back(t->name, i);
+        }
+    }
+    return out;
+}
+
+bool indexExists(Book &book, const QString &name)
+{
+    const QString sql =
+        book.dialect().name() == QLatin1String("sqlite")
+            ? QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type='index' AND name=?")
+            : QStringLiteral("SELECT COUNT(*) FROM pg_indexes WHERE indexname=lower(?)");
+    return book.scalar(sql, {name}).toInt() > 0;
+}
 
 struct Step {
     int version; // the schema version this step brings the book to
@@ -46,6 +78,21 @@ const std::vector<Step> &steps()
              b.exec(kInsertRecord, {kViewRebuildRecord, QStringLiteral("1")});
              schema::recreateView(b, QStringLiteral("qUCLKC"));
              schema::recreateView(b, QStringLiteral("qUCPKC"));
+         }},
+        {4,
+         [](Book &b) {
+             for (const auto &[table, index] : queryIndexes())
+                 if (!indexExists(b, index.name))
+                     return true;
+             return false;
+         },
+         [](Book &b) {
+             // Large books take a while here, once.
+             for (const auto &[table, index] : queryIndexes())
+                 if (!indexExists(b, index.name))
+                     b.execScript({QStringLiteral("CREATE INDEX %1 ON %2 (%3)")
+                                       .arg(index.name, table,
+                                            index.columns.join(QStringLiteral(", ")))});
          }},
     };
     return list;

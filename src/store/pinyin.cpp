@@ -21,12 +21,8 @@ QString numberedSign(unsigned trail)
         unsigned first, last;
     };
     // ⅰ…ⅹ, ⒈…⒛, ⑴…⒇, ①…⑩, ㈠…㈩, Ⅰ…Ⅻ
-    static constexpr std::array<Range, 6> ranges{{{0xA1, 0xAA},
-                                                  {0xB1, 0xC4},
-                                                  {0xC5, 0xD8},
-                                                  {0xD9, 0xE2},
-                                                  {0xE5, 0xEE},
-                                                  {0xF1, 0xFC}}};
+    static constexpr std::array<Range, 6> ranges{
+        {{0xA1, 0xAA}, {0xB1, 0xC4}, {0xC5, 0xD8}, {0xD9, 0xE2}, {0xE5, 0xEE}, {0xF1, 0xFC}}};
     for (const Range &r : ranges) {
         if (trail >= r.first && trail <= r.last)
             return QString::number(trail - r.first + 1);
@@ -37,8 +33,8 @@ QString numberedSign(unsigned trail)
 // GBK row 0xA6: Greek capitals at 0xA1..0xB8, small letters at 0xC1..0xD8.
 QString greekLetter(unsigned trail)
 {
-    static const std::array<const char *, 24> names{"a", "b", "g", "d", "e", "z", "e", "th",
-                                                    "i", "k", "l", "m", "n", "x", "o", "p",
+    static const std::array<const char *, 24> names{"a", "b", "g", "d", "e",  "z",  "e",  "th",
+                                                    "i", "k", "l", "m", "n",  "x",  "o",  "p",
                                                     "r", "s", "t", "u", "ph", "kh", "ps", "o"};
     if (trail >= 0xA1 && trail <= 0xB8)
         return QString::fromLatin1(names[trail - 0xA1]);
@@ -80,7 +76,8 @@ QString PinyinInitials(const QString &text, int flags)
     const qsizetype n = gbk.size();
     for (qsizetype i = 0; i < n;) {
         const auto lead = static_cast<unsigned char>(gbk[i]);
-        const bool pair = lead >= 0x81 && i + 1 < n && static_cast<unsigned char>(gbk[i + 1]) >= 0x40;
+        const bool pair =
+            lead >= 0x81 && i + 1 < n && static_cast<unsigned char>(gbk[i + 1]) >= 0x40;
         if (!pair) {
             if (keepAll || isAsciiAlnum(char(lead)))
                 result += singleByte(lead);
@@ -121,8 +118,8 @@ QStringList FilterByPinyinInitials(const QStringList &all, const QStringList &in
     const QString wanted = typed.toUpper();
     QStringList kept;
     for (qsizetype i = 0; i < all.size(); ++i) {
-        const QString own = i < initials.size() ? initials.at(i)
-                                                : PinyinInitials(all.at(i), kPinyinComboFlags);
+        const QString own =
+            i < initials.size() ? initials.at(i) : PinyinInitials(all.at(i), kPinyinComboFlags);
         if (own.contains(wanted))
             kept << all.at(i);
     }

@@ -7,9 +7,9 @@ namespace qelvar {
 
 // Flag bits of PinyinInitials.
 enum PinyinFlag {
-    PinyinWholeSyllable = 1,  // a Chinese character gives its whole syllable ("Hong")
-    PinyinMarkUnknown = 2,    // a double-byte character without reading gives '?'
-    PinyinKeepAllSingle = 4,  // every single-byte character and full-width form is kept
+    PinyinWholeSyllable = 1, // a Chinese character gives its whole syllable ("Hong")
+    PinyinMarkUnknown = 2,   // a double-byte character without reading gives '?'
+    PinyinKeepAllSingle = 4, // every single-byte character and full-width form is kept
 };
 // What the pinyin drop-down lists use: initials only, nothing for characters
 // without a reading, every single-byte character kept. Only bit 2 of 100

@@ -212,7 +212,9 @@ TableDef cargoHead(const QString &kind)
     addAudit(t.columns);
     t.indexes = {indexDef(t.name, {QStringLiteral("sheetID")}, true),
                  indexDef(t.name, {QStringLiteral("dateD")}, false),
-                 indexDef(t.name, {QStringLiteral("ddCode")}, false)};
+                 indexDef(t.name, {QStringLiteral("ddCode")}, false),
+                 // Traces and balances of one supplier, customer or place.
+                 indexDef(t.name, {QStringLiteral("trader")}, false)};
     return t;
 }
 
@@ -231,7 +233,10 @@ TableDef cargoBody(const QString &kind)
                  money("actPrice"),
                  money("actMoney"),
                  text("rowmark", 20)};
-    t.indexes = {indexDef(t.name, {QStringLiteral("sheetID")}, false)};
+    t.indexes = {indexDef(t.name, {QStringLiteral("sheetID")}, false),
+                 // The lines of one article: stock traces, article filters.
+                 indexDef(t.name, {material ? QStringLiteral("clCode") : QStringLiteral("cpCode")},
+                          false)};
     return t;
 }
 
@@ -874,8 +879,9 @@ QStringList rightNames(const RightSeed *begin, const RightSeed *end)
 int currentVersion()
 {
     // 1: the first layout; 2: gGZB.staffDeletedd; 3: the stock movement
-    // views rebuilt (upDBKCquery).
-    return 3;
+    // views rebuilt (upDBKCquery); 4: document lines by article and heads by
+    // counterpart indexed for the queries.
+    return 4;
 }
 
 const std::vector<TableDef> &tables()

@@ -1,7 +1,7 @@
+#include "../store/bookfixture.h"
 #include "exchange/dataset.h"
 #include "exchange/datasetloader.h"
 #include "store/storeerror.h"
-#include "../store/bookfixture.h"
 
 #include <gtest/gtest.h>
 
@@ -23,7 +23,8 @@ protected:
         insert("蓝色", 10001, 5000, 7, "2024-12-31", 0, 1.5);
         insert("黑色", 20002, 995000, 11, "2023-01-02", 1, 2.0);
     }
-    void insert(const char *name, qint64 amt, qint64 price, int qty, const char *made, int ok, double rate)
+    void insert(const char *name, qint64 amt, qint64 price, int qty, const char *made, int ok,
+                double rate)
     {
         run(QStringLiteral("INSERT INTO tExp VALUES (?, ?, ?, ?, ?, ?, NULL, ?)"),
             {QString::fromUtf8(name), amt, price, qty, QString::fromLatin1(made), ok, rate});
@@ -33,11 +34,12 @@ protected:
 TEST_F(QueryDataSetTest, TypesFieldsByTheirDeclaration)
 {
     const auto set = qelvar::OpenQueryDataSet(
-        *book, QStringLiteral("SELECT name AS 品名, amt, price, qty, made, ok, photo, rate, qty * 2 AS twice, "
-                              "rate * 2 AS dbl FROM tExp ORDER BY qty"));
-    const QList<ColType> expected{ColType::Text,   ColType::Decimal, ColType::Currency, ColType::Integer,
-                                  ColType::Date,   ColType::Boolean, ColType::Binary,   ColType::Double,
-                                  ColType::Integer, ColType::Double};
+        *book, QStringLiteral(
+                   "SELECT name AS 品名, amt, price, qty, made, ok, photo, rate, qty * 2 AS twice, "
+                   "rate * 2 AS dbl FROM tExp ORDER BY qty"));
+    const QList<ColType> expected{
+        ColType::Text,    ColType::Decimal, ColType::Currency, ColType::Integer, ColType::Date,
+        ColType::Boolean, ColType::Binary,  ColType::Double,   ColType::Integer, ColType::Double};
     ASSERT_EQ(set->fieldCount(), expected.size());
     for (int i = 0; i < expected.size(); ++i)
         EXPECT_EQ(set->field(i).type, expected.at(i)) << i;
@@ -53,9 +55,11 @@ TEST_F(QueryDataSetTest, TypesFieldsByTheirDeclaration)
 TEST_F(QueryDataSetTest, HintsNameComputedMoney)
 {
     qelvar::FieldHints hints;
-    hints.insert(QStringLiteral("total"), qelvar::FieldHint{ColType::Currency, 0, QStringLiteral("金额"), {}});
+    hints.insert(QStringLiteral("total"),
+                 qelvar::FieldHint{ColType::Currency, 0, QStringLiteral("金额"), {}});
     const auto set = qelvar::OpenReadOnlyQuery(
-        *book, QStringLiteral("SELECT SUM(price) AS total FROM tExp WHERE qty > ?"), {QVariant(5)}, hints);
+        *book, QStringLiteral("SELECT SUM(price) AS total FROM tExp WHERE qty > ?"), {QVariant(5)},
+        hints);
     EXPECT_EQ(set->field(0).type, ColType::Currency);
     EXPECT_EQ(set->field(0).title(), QStringLiteral("金额"));
     EXPECT_EQ(set->displayText(0, 0), QStringLiteral("100.00"));
@@ -64,7 +68,8 @@ TEST_F(QueryDataSetTest, HintsNameComputedMoney)
 
 TEST_F(QueryDataSetTest, ReadsThroughTheBooksOwnTables)
 {
-    run(QStringLiteral("INSERT INTO dCLRKmx (sheetID, clCode, amt, actPrice, actMoney) VALUES (?, ?, ?, ?, ?)"),
+    run(QStringLiteral("INSERT INTO dCLRKmx (sheetID, clCode, amt, actPrice, actMoney) VALUES (?, "
+                       "?, ?, ?, ?)"),
         {1, QStringLiteral("拉链"), 25000, 12345, 30863});
     const auto set = qelvar::OpenReadOnlyQuery(
         *book, QStringLiteral("SELECT clCode AS 材料, amt AS 数量, actPrice AS 单价 FROM dCLRKmx"));
@@ -74,23 +79,28 @@ TEST_F(QueryDataSetTest, ReadsThroughTheBooksOwnTables)
     EXPECT_EQ(set->valueText(0, 2), QStringLiteral("1.2345"));
 }
 
-class ReadOnlyRefusalTest : public QueryDataSetTest, public ::testing::WithParamInterface<const char *> {};
+class ReadOnlyRefusalTest : public QueryDataSetTest,
+                            public ::testing::WithParamInterface<const char *> {};
 
 TEST_P(ReadOnlyRefusalTest, RefusesAnythingButOneQuery)
 {
-    EXPECT_THROW(qelvar::OpenReadOnlyQuery(*book, QString::fromUtf8(GetParam())), qelvar::StoreError);
+    EXPECT_THROW(qelvar::OpenReadOnlyQuery(*book, QString::fromUtf8(GetParam())),
+                 qelvar::StoreError);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tExp")), 3);
 }
 
 INSTANTIATE_TEST_SUITE_P(Statements, ReadOnlyRefusalTest,
                          ::testing::Values("DELETE FROM tExp", "SELECT 1; DELETE FROM tExp",
                                            "UPDATE tExp SET qty = 0", "PRAGMA user_version",
-                                           "WITH x AS (SELECT 1) DELETE FROM tExp", "SELEC name FROM tExp"));
+                                           "WITH x AS (SELECT 1) DELETE FROM tExp",
+                                           "SELEC name FROM tExp"));
 
 TEST_F(QueryDataSetTest, AcceptsQueriesWithCommonTables)
 {
     const auto set = qelvar::OpenReadOnlyQuery(
-        *book, QStringLiteral("WITH big AS (SELECT * FROM tExp WHERE qty > 5) SELECT name FROM big ORDER BY name;"));
+        *book,
+        QStringLiteral(
+            "WITH big AS (SELECT * FROM tExp WHERE qty > 5) SELECT name FROM big ORDER BY name;"));
     EXPECT_EQ(set->recordCount(), 2);
 }
 
@@ -103,10 +113,13 @@ protected:
                        DataField{QStringLiteral("amt"), ColType::Decimal, 13},
                        DataField{QStringLiteral("qty"), ColType::Integer},
                        DataField{QStringLiteral("made"), ColType::Date}});
-        set.addRecord({QStringLiteral("红色"), QVariant::fromValue<qint64>(10001), 3, QStringLiteral("2024-03-05")});
-        set.addRecord({QStringLiteral("黑色"), QVariant::fromValue<qint64>(10001), QVariant(), QStringLiteral("2024-01-01")});
+        set.addRecord({QStringLiteral("红色"), QVariant::fromValue<qint64>(10001), 3,
+                       QStringLiteral("2024-03-05")});
+        set.addRecord({QStringLiteral("黑色"), QVariant::fromValue<qint64>(10001), QVariant(),
+                       QStringLiteral("2024-01-01")});
         set.addRecord({QStringLiteral("蓝色"), QVariant::fromValue<qint64>(10001), 1, QVariant()});
-        set.addRecord({QStringLiteral("白色"), QStringLiteral("0.0003"), 2, QStringLiteral("2023-12-31")});
+        set.addRecord(
+            {QStringLiteral("白色"), QStringLiteral("0.0003"), 2, QStringLiteral("2023-12-31")});
         set.open();
     }
     QStringList names()
@@ -123,14 +136,14 @@ protected:
 TEST_F(DataSetTest, SortsChineseByReadingAndNullsFirst)
 {
     set.setSortText(QStringLiteral("name"));
-    EXPECT_EQ(names(), (QStringList{QStringLiteral("白色"), QStringLiteral("黑色"), QStringLiteral("红色"),
-                                    QStringLiteral("蓝色")}));
+    EXPECT_EQ(names(), (QStringList{QStringLiteral("白色"), QStringLiteral("黑色"),
+                                    QStringLiteral("红色"), QStringLiteral("蓝色")}));
     set.setSortText(QStringLiteral("qty DESC"));
     EXPECT_EQ(names().first(), QStringLiteral("红色"));
     EXPECT_EQ(names().last(), QStringLiteral("黑色")); // NULL is the smallest
     set.setSortText(QStringLiteral("made ASC, name DESC"));
-    EXPECT_EQ(names(), (QStringList{QStringLiteral("蓝色"), QStringLiteral("白色"), QStringLiteral("黑色"),
-                                    QStringLiteral("红色")}));
+    EXPECT_EQ(names(), (QStringList{QStringLiteral("蓝色"), QStringLiteral("白色"),
+                                    QStringLiteral("黑色"), QStringLiteral("红色")}));
     EXPECT_THROW(set.setSortText(QStringLiteral("nosuch")), qelvar::StoreError);
     EXPECT_EQ(set.sortText(), QStringLiteral("made ASC, name DESC"));
 }
@@ -154,13 +167,15 @@ TEST_P(DataSetFilterTest, KeepsMatchingRecords)
 INSTANTIATE_TEST_SUITE_P(Texts, DataSetFilterTest,
                          ::testing::Values(FilterCase{"amt = 1.0001", 3}, FilterCase{"amt > 1", 3},
                                            FilterCase{"qty >= 2 AND amt = '1.0001'", 1},
-                                           FilterCase{"qty = 0", 1}, FilterCase{"made < '2024-01-01'", 2},
+                                           FilterCase{"qty = 0", 1},
+                                           FilterCase{"made < '2024-01-01'", 2},
                                            FilterCase{"[name] <> '红色' and qty <= 2", 3},
                                            FilterCase{"made = ''", 1}));
 
 TEST_F(DataSetTest, RefusesFilterTextsThatDoNotRead)
 {
-    for (const char *bad : {"nosuch = 1", "qty 1", "name = 'open", "qty = abc", "qty = 1 OR qty = 2"})
+    for (const char *bad :
+         {"nosuch = 1", "qty 1", "name = 'open", "qty = abc", "qty = 1 OR qty = 2"})
         EXPECT_THROW(set.setFilterText(QString::fromUtf8(bad)), qelvar::StoreError) << bad;
 }
 
@@ -231,8 +246,27 @@ TEST_F(DataSetTest, DeletesThroughItsHook)
     EXPECT_THROW(set.deleteCurrent(), qelvar::StoreError);
     set.setCurrentRow(2);
     set.deleteCurrent();
-    EXPECT_EQ(names(), (QStringList{QStringLiteral("红色"), QStringLiteral("黑色"), QStringLiteral("白色")}));
+    EXPECT_EQ(names(), (QStringList{QStringLiteral("红色"), QStringLiteral("黑色"),
+                                    QStringLiteral("白色")}));
     EXPECT_EQ(set.currentRow(), 2);
+}
+
+// A view takes in a removed row by moving its own cursor; that must neither
+// save nor drop a record while the row is going.
+TEST_F(DataSetTest, CursorMovesDuringARemovalAreIgnored)
+{
+    QObject::connect(&set, &DataSet::rowAboutToBeRemoved, &set,
+                     [this](int row) { set.setCurrentRow(row > 0 ? row - 1 : 0); });
+    set.setCurrentRow(3);
+    set.append(); // untouched: leaving it would drop it
+    set.cancel();
+    EXPECT_EQ(set.recordCount(), 4);
+    EXPECT_EQ(set.currentRow(), 3);
+    set.setCurrentRow(1);
+    set.deleteCurrent();
+    EXPECT_EQ(names(), (QStringList{QStringLiteral("红色"), QStringLiteral("蓝色"),
+                                    QStringLiteral("白色")}));
+    EXPECT_EQ(set.currentRow(), 1);
 }
 
 TEST_F(DataSetTest, ReadOnlySetRefusesChanges)

@@ -1,9 +1,9 @@
+#include "../store/bookfixture.h"
 #include "exchange/dataset.h"
 #include "exchange/exporterror.h"
 #include "exchange/exportformat.h"
 #include "exchange/exporttable.h"
 #include "exchange/exportwriter.h"
-#include "../store/bookfixture.h"
 
 #include <QDir>
 #include <QFile>
@@ -116,7 +116,8 @@ QString readerPython()
     if (!script.open(QIODevice::ReadOnly))
         return {};
     const QByteArray first = script.readLine().trimmed();
-    return first.startsWith("#!") ? QString::fromLocal8Bit(first.mid(2)).section(u' ', 0, 0) : QString();
+    return first.startsWith("#!") ? QString::fromLocal8Bit(first.mid(2)).section(u' ', 0, 0)
+                                  : QString();
 }
 
 QList<QStringList> readBack(const QString &kind, const QString &path)
@@ -156,28 +157,30 @@ protected:
         ASSERT_TRUE(dir.isValid());
         if (readerPython().isEmpty())
             GTEST_SKIP() << "xlsx2csv (Debian package) is not installed";
-        set.setFields({DataField{QStringLiteral("name"), ColType::Text, 20, QStringLiteral("品名")},
-                       DataField{QStringLiteral("amt"), ColType::Decimal, 13, QStringLiteral("数量")},
-                       DataField{QStringLiteral("price"), ColType::Currency, 0, QStringLiteral("单价")},
-                       DataField{QStringLiteral("qty"), ColType::Integer, 0, QStringLiteral("件数")},
-                       DataField{QStringLiteral("made"), ColType::Date, 0, QStringLiteral("日期")},
-                       DataField{QStringLiteral("ok"), ColType::Boolean, 0, QStringLiteral("合格")},
-                       DataField{QStringLiteral("rate"), ColType::Double, 0, QStringLiteral("比率")},
-                       DataField{QStringLiteral("photo"), ColType::Binary},
-                       DataField{QStringLiteral("upTime"), ColType::DateTime}});
-        set.addRecord({QStringLiteral("红色衬衫, \"大\""), QStringLiteral("12.3456"), QStringLiteral("12.5"), 3,
-                       QStringLiteral("2024-03-05"), true, 0.25, QByteArray("\x89PNG"),
-                       QStringLiteral("2024-03-05 08:09:10")});
+        set.setFields(
+            {DataField{QStringLiteral("name"), ColType::Text, 20, QStringLiteral("品名")},
+             DataField{QStringLiteral("amt"), ColType::Decimal, 13, QStringLiteral("数量")},
+             DataField{QStringLiteral("price"), ColType::Currency, 0, QStringLiteral("单价")},
+             DataField{QStringLiteral("qty"), ColType::Integer, 0, QStringLiteral("件数")},
+             DataField{QStringLiteral("made"), ColType::Date, 0, QStringLiteral("日期")},
+             DataField{QStringLiteral("ok"), ColType::Boolean, 0, QStringLiteral("合格")},
+             DataField{QStringLiteral("rate"), ColType::Double, 0, QStringLiteral("比率")},
+             DataField{QStringLiteral("photo"), ColType::Binary},
+             DataField{QStringLiteral("upTime"), ColType::DateTime}});
+        set.addRecord({QStringLiteral("红色衬衫, \"大\""), QStringLiteral("12.3456"),
+                       QStringLiteral("12.5"), 3, QStringLiteral("2024-03-05"), true, 0.25,
+                       QByteArray("\x89PNG"), QStringLiteral("2024-03-05 08:09:10")});
         set.addRecord({QStringLiteral("蓝色'布"), QStringLiteral("1.0001"), QVariant(), 7,
                        QStringLiteral("2024-12-31"), false, 1.5, QVariant(), QVariant()});
-        set.addRecord({QStringLiteral(""), 0, QStringLiteral("99999.9999"), -2, QVariant(), QVariant(), QVariant(),
-                       QVariant(), QVariant()});
+        set.addRecord({QStringLiteral(""), 0, QStringLiteral("99999.9999"), -2, QVariant(),
+                       QVariant(), QVariant(), QVariant(), QVariant()});
         set.open();
     }
     QString write(ExportFormat format, const char *name)
     {
         return qelvar::ExportToFile(
-            qelvar::ExportTable::allFields(set, qelvar::ExportTable::stampAndPhotoFields(), QStringLiteral("导出测试")),
+            qelvar::ExportTable::allFields(set, qelvar::ExportTable::stampAndPhotoFields(),
+                                           QStringLiteral("导出测试")),
             dir.filePath(QString::fromUtf8(name)), format);
     }
 
@@ -190,11 +193,18 @@ TEST_F(ExportReadBackTest, WorkbookHoldsTypedCells)
     // Typed as an old .xls name: still a real workbook, saved as .xlsx.
     const QString path = write(ExportFormat::Excel, "清单.xls");
     EXPECT_TRUE(path.endsWith(QStringLiteral("清单.xlsx")));
-    EXPECT_EQ(readBack(QStringLiteral("xlsx"), path),
-              table({{"s:品名", "s:数量", "s:单价", "s:件数", "s:日期", "s:合格", "s:比率"},
-                     {"s:红色衬衫, \"大\"", "n:12.3456", "n:12.5", "n:3", "d:2024-03-05 00:00:00", "b:True", "n:0.25"},
-                     {"s:蓝色'布", "n:1.0001", "", "n:7", "d:2024-12-31 00:00:00", "b:False", "n:1.5"},
-                     {"", "n:0", "n:99999.9999", "n:-2", "", "", ""}}));
+    // Readable by whoever may read the other files saved here.
+    QFile plain(dir.filePath(QStringLiteral("plain.txt")));
+    ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+    plain.close();
+    EXPECT_EQ(QFile::permissions(path), plain.permissions());
+    EXPECT_EQ(
+        readBack(QStringLiteral("xlsx"), path),
+        table({{"s:品名", "s:数量", "s:单价", "s:件数", "s:日期", "s:合格", "s:比率"},
+               {"s:红色衬衫, \"大\"", "n:12.3456", "n:12.5", "n:3", "d:2024-03-05 00:00:00",
+                "b:True", "n:0.25"},
+               {"s:蓝色'布", "n:1.0001", "", "n:7", "d:2024-12-31 00:00:00", "b:False", "n:1.5"},
+               {"", "n:0", "n:99999.9999", "n:-2", "", "", ""}}));
 
     // A second reader shows the money as the grid does.
     QProcess tool;
@@ -237,11 +247,14 @@ TEST_F(ExportReadBackTest, XmlListsFieldsAndRows)
         if (xml.readNext() != QXmlStreamReader::StartElement)
             continue;
         if (xml.name() == u"field")
-            fields << xml.attributes().value(QStringLiteral("name")).toString() + u':' + xml.attributes().value(QStringLiteral("type")).toString();
+            fields << xml.attributes().value(QStringLiteral("name")).toString() + u':' +
+                          xml.attributes().value(QStringLiteral("type")).toString();
         else if (xml.name() == u"row")
             rows << QStringList();
         else if (xml.name() == u"v")
-            rows.last() << (xml.attributes().value(QStringLiteral("null")) == u"true" ? QStringLiteral("NULL") : xml.readElementText());
+            rows.last() << (xml.attributes().value(QStringLiteral("null")) == u"true"
+                                ? QStringLiteral("NULL")
+                                : xml.readElementText());
     }
     ASSERT_FALSE(xml.hasError()) << xml.errorString().toStdString();
     EXPECT_EQ(fields, (QStringList{QStringLiteral("name:text"), QStringLiteral("amt:decimal"),
@@ -249,8 +262,9 @@ TEST_F(ExportReadBackTest, XmlListsFieldsAndRows)
                                    QStringLiteral("made:date"), QStringLiteral("ok:boolean"),
                                    QStringLiteral("rate:double")}));
     ASSERT_EQ(rows.size(), 3);
-    EXPECT_EQ(rows.at(1), (QStringList{QStringLiteral("蓝色'布"), QStringLiteral("1.0001"), QStringLiteral("NULL"),
-                                       QStringLiteral("7"), QStringLiteral("2024-12-31"), QStringLiteral("false"),
+    EXPECT_EQ(rows.at(1), (QStringList{QStringLiteral("蓝色'布"), QStringLiteral("1.0001"),
+                                       QStringLiteral("NULL"), QStringLiteral("7"),
+                                       QStringLiteral("2024-12-31"), QStringLiteral("false"),
                                        QStringLiteral("1.5")}));
 }
 
@@ -276,12 +290,13 @@ TEST_P(ExportCancelTest, LeavesTheOldFile)
                  qelvar::ExportError);
     ASSERT_TRUE(old.open(QIODevice::ReadOnly));
     EXPECT_EQ(old.readAll(), QByteArray("old"));
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QFileInfo(path).fileName()});
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+              QStringList{QFileInfo(path).fileName()});
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, ExportCancelTest,
-                         ::testing::Values(ExportFormat::Excel, ExportFormat::Csv, ExportFormat::Html,
-                                           ExportFormat::Xml));
+                         ::testing::Values(ExportFormat::Excel, ExportFormat::Csv,
+                                           ExportFormat::Html, ExportFormat::Xml));
 
 // ------------------------------------------------------------ command line
 
@@ -302,14 +317,16 @@ TEST_F(ExportCommandTest, WritesAQueryToAWorkbook)
 {
     if (readerPython().isEmpty())
         GTEST_SKIP() << "xlsx2csv (Debian package) is not installed";
-    run(QStringLiteral("INSERT INTO dCLRKmx (sheetID, clCode, amt, actPrice, actMoney) VALUES (?, ?, ?, ?, ?)"),
+    run(QStringLiteral("INSERT INTO dCLRKmx (sheetID, clCode, amt, actPrice, actMoney) VALUES (?, "
+                       "?, ?, ?, ?)"),
         {1, QStringLiteral("拉链"), 25000, 12345, 30863});
     book.reset();
     const QString out = dir.filePath(QStringLiteral("用料.xlsx"));
-    EXPECT_EQ(runCli({QStringLiteral("export"), path, QStringLiteral("--sql"),
-                      QStringLiteral("SELECT clCode AS 材料, amt AS 数量, actPrice AS 单价 FROM dCLRKmx"),
-                      QStringLiteral("--out"), out}),
-              0);
+    EXPECT_EQ(
+        runCli({QStringLiteral("export"), path, QStringLiteral("--sql"),
+                QStringLiteral("SELECT clCode AS 材料, amt AS 数量, actPrice AS 单价 FROM dCLRKmx"),
+                QStringLiteral("--out"), out}),
+        0);
     EXPECT_EQ(readBack(QStringLiteral("xlsx"), out),
               table({{"s:材料", "s:数量", "s:单价"}, {"s:拉链", "n:2.5", "n:1.2345"}}));
 }
@@ -319,15 +336,16 @@ TEST_F(ExportCommandTest, RefusesAStatementThatWrites)
     book.reset();
     const QString out = dir.filePath(QStringLiteral("x.csv"));
     QString message;
-    EXPECT_EQ(runCli({QStringLiteral("export"), path, QStringLiteral("--sql"), QStringLiteral("DELETE FROM tCK"),
-                      QStringLiteral("--out"), out},
+    EXPECT_EQ(runCli({QStringLiteral("export"), path, QStringLiteral("--sql"),
+                      QStringLiteral("DELETE FROM tCK"), QStringLiteral("--out"), out},
                      &message),
               1);
     EXPECT_TRUE(message.contains(QStringLiteral("只读"))) << message.toStdString();
     EXPECT_FALSE(QFile::exists(out));
-    EXPECT_EQ(runCli({QStringLiteral("export"), path, QStringLiteral("--sql"), QStringLiteral("SELECT 1"),
-                      QStringLiteral("--out"), dir.filePath(QStringLiteral("x.txt"))}),
-              2);
+    EXPECT_EQ(
+        runCli({QStringLiteral("export"), path, QStringLiteral("--sql"), QStringLiteral("SELECT 1"),
+                QStringLiteral("--out"), dir.filePath(QStringLiteral("x.txt"))}),
+        2);
 }
 
 } // namespace

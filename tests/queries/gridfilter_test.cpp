@@ -28,9 +28,11 @@ protected:
         set.open();
     }
     // A null name stands for NULL.
-    void add(const QVariant &qty, qint64 price, const char *colour, const char *size, const char *name)
+    void add(const QVariant &qty, qint64 price, const char *colour, const char *size,
+             const char *name)
     {
-        set.addRecord({qty, QVariant::fromValue(price), QString::fromUtf8(colour), QString::fromUtf8(size),
+        set.addRecord({qty, QVariant::fromValue(price), QString::fromUtf8(colour),
+                       QString::fromUtf8(size),
                        name ? QVariant(QString::fromUtf8(name)) : QVariant()});
     }
     QStringList column(const char *field)
@@ -51,7 +53,8 @@ TEST_F(GridFilterTest, KeepingAQuantityLeavesItsRows)
     ASSERT_TRUE(qelvar::FilterBySelectedValue(set, QStringLiteral("qty")));
     EXPECT_EQ(set.filterText(), QStringLiteral("qty = 100"));
     EXPECT_TRUE(set.isFiltered());
-    EXPECT_EQ(column("qty"), (QStringList{QStringLiteral("100"), QStringLiteral("100"), QStringLiteral("100")}));
+    EXPECT_EQ(column("qty"),
+              (QStringList{QStringLiteral("100"), QStringLiteral("100"), QStringLiteral("100")}));
 }
 
 TEST_F(GridFilterTest, MoneyIsComparedAsANumber)
@@ -131,14 +134,16 @@ TEST_P(GridSortExprTest, AddsTheArticleKeys)
                    DataField{QStringLiteral("qty"), ColType::Integer}});
     set.open();
     const SortCase &c = GetParam();
-    EXPECT_EQ(qelvar::GridSortExpr(set, QLatin1String(c.field), c.descending), QLatin1String(c.expected));
+    EXPECT_EQ(qelvar::GridSortExpr(set, QLatin1String(c.field), c.descending),
+              QLatin1String(c.expected));
     EXPECT_EQ(set.sortText(), QLatin1String(c.expected));
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, GridSortExprTest,
-                         ::testing::Values(SortCase{"color", true, "color DESC, cargo DESC, model DESC"},
-                                           SortCase{"cargo", false, "cargo ASC, color ASC, model ASC"},
-                                           SortCase{"qty", true, "qty DESC, cargo DESC, color DESC, model DESC"}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, GridSortExprTest,
+    ::testing::Values(SortCase{"color", true, "color DESC, cargo DESC, model DESC"},
+                      SortCase{"cargo", false, "cargo ASC, color ASC, model ASC"},
+                      SortCase{"qty", true, "qty DESC, cargo DESC, color DESC, model DESC"}));
 
 TEST(GridSortExpr, KeepsTheRowsOfOneArticleTogether)
 {
@@ -155,8 +160,8 @@ TEST(GridSortExpr, KeepsTheRowsOfOneArticleTogether)
     QStringList order;
     for (int row = 0; row < set.recordCount(); ++row)
         order << set.valueText(row, 0) + set.valueText(row, 1);
-    EXPECT_EQ(order, (QStringList{QStringLiteral("C红"), QStringLiteral("A红"), QStringLiteral("A蓝"),
-                                  QStringLiteral("B红")}));
+    EXPECT_EQ(order, (QStringList{QStringLiteral("C红"), QStringLiteral("A红"),
+                                  QStringLiteral("A蓝"), QStringLiteral("B红")}));
 }
 
 } // namespace

@@ -22,9 +22,9 @@ protected:
     void SetUp() override
     {
         QueryFixture::SetUp();
-        const char *const products[][2] = {{"A01", "男式衬衫"}, {"A02", "女式衬衫"}, {"A03", "长裤"},
-                                           {"A10", "短裤"},     {"A_1", "马甲"},     {"B01", "外套"},
-                                           {"O'Brien", "夹克"}, {"衬01", "背心"}};
+        const char *const products[][2] = {
+            {"A01", "男式衬衫"}, {"A02", "女式衬衫"}, {"A03", "长裤"},     {"A10", "短裤"},
+            {"A_1", "马甲"},     {"B01", "外套"},     {"O'Brien", "夹克"}, {"衬01", "背心"}};
         int id = 0;
         for (const auto &p : products) {
             run(QStringLiteral("INSERT INTO tCP(cpCode, cpName) VALUES(?, ?)"),
@@ -65,18 +65,26 @@ TEST_P(ArticleFilterTest, SelectsTheArticlesTheTextNames)
 INSTANTIATE_TEST_SUITE_P(
     Texts, ArticleFilterTest,
     ::testing::Values(
-        FilterCase{"full_width_separators", "A01；A02，A03", ArticleFilter::Mode::Codes,
+        FilterCase{"full_width_separators",
+                   "A01；A02，A03",
+                   ArticleFilter::Mode::Codes,
                    {"A01", "A02", "A03"}},
-        FilterCase{"mixed_separators", " A10 + B01 ; A03 ", ArticleFilter::Mode::Codes,
+        FilterCase{"mixed_separators",
+                   " A10 + B01 ; A03 ",
+                   ArticleFilter::Mode::Codes,
                    {"A03", "A10", "B01"}},
-        FilterCase{"pattern_between_commas", ",A0%,", ArticleFilter::Mode::Pattern,
-                   {"A01", "A02", "A03"}},
+        FilterCase{
+            "pattern_between_commas", ",A0%,", ArticleFilter::Mode::Pattern, {"A01", "A02", "A03"}},
         FilterCase{"one_char_wildcard", "A_1", ArticleFilter::Mode::Pattern, {"A01", "A_1"}},
-        FilterCase{"wildcards_in_a_list_are_literal", "A_1,B01,%", ArticleFilter::Mode::Codes,
+        FilterCase{"wildcards_in_a_list_are_literal",
+                   "A_1,B01,%",
+                   ArticleFilter::Mode::Codes,
                    {"A_1", "B01"}},
         FilterCase{"exact_code", "A01", ArticleFilter::Mode::Code, {"A01"}},
         FilterCase{"chinese_is_a_name_search", "衬衫", ArticleFilter::Mode::Name, {"A01", "A02"}},
-        FilterCase{"chinese_with_wildcard_is_a_code_pattern", "衬%", ArticleFilter::Mode::Pattern,
+        FilterCase{"chinese_with_wildcard_is_a_code_pattern",
+                   "衬%",
+                   ArticleFilter::Mode::Pattern,
                    {"衬01"}},
         FilterCase{"nothing", "", ArticleFilter::Mode::None, all()},
         FilterCase{"only_separators", " ,;，； ", ArticleFilter::Mode::None, all()},
@@ -86,7 +94,9 @@ INSTANTIATE_TEST_SUITE_P(
         FilterCase{"bare_wildcards", "%_", ArticleFilter::Mode::Pattern, all()},
         FilterCase{"long_chinese", QString(5000, QChar(0x886C)), ArticleFilter::Mode::Name, {}},
         FilterCase{"long_code", QString(5000, QLatin1Char('x')), ArticleFilter::Mode::Code, {}},
-        FilterCase{"long_list", QStringLiteral("A01,").repeated(1250), ArticleFilter::Mode::Codes,
+        FilterCase{"long_list",
+                   QStringLiteral("A01,").repeated(1250),
+                   ArticleFilter::Mode::Codes,
                    {"A01"}}),
     [](const auto &info) { return std::string(info.param.name); });
 
@@ -117,9 +127,8 @@ TEST_F(QueryFixture, HostileCodesFindNothingAndNeverBreakTheStatement)
                                  QStringLiteral("%_"), QStringLiteral("\"x\""),
                                  QString(5000, QLatin1Char('\''))};
     for (const QString &h : hostile) {
-        for (QString QueryRequest::*field :
-             {&QueryRequest::stock, &QueryRequest::trader, &QueryRequest::order,
-              &QueryRequest::person}) {
+        for (QString QueryRequest::*field : {&QueryRequest::stock, &QueryRequest::trader,
+                                             &QueryRequest::order, &QueryRequest::person}) {
             QueryRequest r = may({QStringLiteral("clCode")});
             r.*field = h;
             QueryResult result;

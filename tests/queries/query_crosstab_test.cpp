@@ -18,8 +18,10 @@ protected:
               {{"M1", 10 * kUnit, 100 * kUnit, red},
                {"M1", 5 * kUnit, 50 * kUnit, blue},
                {"M1", 2 * kUnit, 20 * kUnit}});
-        cargo("CLRK", 2, 3, QStringLiteral("A"), QStringLiteral("S2"), {{"M2", 3 * kUnit, 9 * kUnit, red}});
-        cargo("CLDB", 1, 4, QStringLiteral("A"), QStringLiteral("B"), {{"M1", 4 * kUnit, 40 * kUnit, red}});
+        cargo("CLRK", 2, 3, QStringLiteral("A"), QStringLiteral("S2"),
+              {{"M2", 3 * kUnit, 9 * kUnit, red}});
+        cargo("CLDB", 1, 4, QStringLiteral("A"), QStringLiteral("B"),
+              {{"M1", 4 * kUnit, 40 * kUnit, red}});
     }
     static QueryRequest pivot(QueryRequest r, const char *field)
     {
@@ -32,8 +34,8 @@ protected:
 
 TEST_F(CrossTabTest, OneColumnPerColourAfterTheTotals)
 {
-    const QueryResult r = query(
-        "qCLRK", pivot(may({QStringLiteral("clCode"), QStringLiteral("shCode")}), "shCode"));
+    const QueryResult r =
+        query("qCLRK", pivot(may({QStringLiteral("clCode"), QStringLiteral("shCode")}), "shCode"));
     EXPECT_EQ(captions(r), (QStringList{"材料", "数量", "金额", "(无色号)", "红", "蓝"}));
     EXPECT_EQ(r.groupCount(), 1);
     EXPECT_EQ(rows(r), (QStringList{"M1|17|170|2|10|5", "M2|3|9||3|"}));
@@ -66,6 +68,7 @@ TEST_F(CrossTabTest, ValuesNamedLikeAColumnGetTheirOwnTitle)
     cargo("CLRK", 3, 5, QStringLiteral("A"), QStringLiteral("S1"),
           {{"M3", 1 * kUnit, 0, QStringLiteral("数量")}});
     const QueryResult r = query("qCLRK", pivot(may({QStringLiteral("clCode")}), "shCode"));
-    EXPECT_EQ(captions(r), (QStringList{"材料", "数量", "金额", "(无色号)", "数量(2)", "红", "蓝"}));
+    EXPECT_EQ(captions(r),
+              (QStringList{"材料", "数量", "金额", "(无色号)", "数量(2)", "红", "蓝"}));
     EXPECT_THROW(query("qCLRK", pivot(may(), "stock")), QueryError);
 }

@@ -62,8 +62,8 @@ TEST_F(OwedTest, TraceListsEachDayAndKindSinceTheOpeningDate)
     EXPECT_EQ(all.opening, Decimal4());
     EXPECT_EQ(all.object, QStringLiteral("客户：K1"));
     EXPECT_EQ(captions(all.rows), (QStringList{"日期", "业务", "金额"}));
-    EXPECT_EQ(rows(all.rows),
-              (QStringList{iso(2) + QStringLiteral("|CPJH|1000"), iso(6) + QStringLiteral("|HKSQ|-600")}));
+    EXPECT_EQ(rows(all.rows), (QStringList{iso(2) + QStringLiteral("|CPJH|1000"),
+                                           iso(6) + QStringLiteral("|HKSQ|-600")}));
     EXPECT_EQ(all.rows.footerText(2), QStringLiteral("400.00"));
 
     // From day 4 on: the delivery is the opening balance; with the listed

@@ -18,8 +18,9 @@ protected:
                            "('D2', 'F', 80.0)"));
         cargo("CLRK", 1, 2, QStringLiteral("A"), QStringLiteral("S1"),
               {{"F", 150 * kUnit}, {"G", 10 * kUnit}}, true, QStringLiteral("D1"));
-        run(QStringLiteral("INSERT INTO tDDmx(ddCode, cpCode, shCode, qty) VALUES "
-                           "('D1', 'P1', '红', 60), ('D1', 'P1', '蓝', 40), ('D2', 'P1', '红', 10)"));
+        run(QStringLiteral(
+            "INSERT INTO tDDmx(ddCode, cpCode, shCode, qty) VALUES "
+            "('D1', 'P1', '红', 60), ('D1', 'P1', '蓝', 40), ('D2', 'P1', '红', 10)"));
         cargo("CPTC", 1, 3, QStringLiteral("B1"), QStringLiteral("W1"),
               {{"P1", 70, 0, QStringLiteral("红")}, {"P1", 50, 0, QStringLiteral("蓝")}}, true,
               QStringLiteral("D1"));
@@ -61,8 +62,8 @@ TEST_F(ProgressTest, StoppedOrdersShowOnlyWhenChosen)
 TEST_F(ProgressTest, ProductRatesMayPassAHundred)
 {
     const QueryResult r = query("poproCP", QueryRequest{});
-    EXPECT_EQ(captions(r), (QStringList{"订单", "产品", "订单数量", "投产数量", "投产率", "入库数量",
-                                        "入库率", "交货数量", "交货率"}));
+    EXPECT_EQ(captions(r), (QStringList{"订单", "产品", "订单数量", "投产数量", "投产率",
+                                        "入库数量", "入库率", "交货数量", "交货率"}));
     EXPECT_EQ(rows(r), QStringList{"D1|P1|100|120|120|50|50|0|0"});
     EXPECT_EQ(r.displayText(0, 4), QStringLiteral("120%"));
     QStringList footers;
@@ -76,8 +77,9 @@ TEST_F(ProgressTest, ProductRatesMayPassAHundred)
     byColour.groups = {QStringLiteral("color")};
     const QueryResult split = query("poproCP", byColour);
     EXPECT_EQ(captions(split).mid(0, 3), (QStringList{"订单", "产品", "色号"}));
-    EXPECT_EQ(rows(split), (QStringList{"D1|P1|红|60|70|116.66666666666667|50|83.33333333333333|0|0",
-                                        "D1|P1|蓝|40|50|125|0|0|0|0"}));
+    EXPECT_EQ(rows(split),
+              (QStringList{"D1|P1|红|60|70|116.66666666666667|50|83.33333333333333|0|0",
+                           "D1|P1|蓝|40|50|125|0|0|0|0"}));
     EXPECT_EQ(split.displayText(0, 5), QStringLiteral("117%"));
 
     QueryRequest product;

@@ -100,7 +100,8 @@ TEST_F(StockTest, TraceNeedsAnArticleAndAPlace)
 
     // The row names place, article and the variants it is split by.
     const QueryResult split = query(
-        "qUCLKC", on(10, {QStringLiteral("clCode"), QStringLiteral("shCode"), QStringLiteral("stock")}));
+        "qUCLKC",
+        on(10, {QStringLiteral("clCode"), QStringLiteral("shCode"), QStringLiteral("stock")}));
     TraceRequest r = HistoryTrace::ForRow(*def, split, 1);
     EXPECT_EQ(r.place, QStringLiteral("B"));
     EXPECT_EQ(r.article, QStringLiteral("M"));

@@ -153,4 +153,10 @@ TEST_F(SummaryTest, ChoicesAWindowDoesNotOfferAreRefused)
     QueryRequest pivot = may();
     pivot.pivot = QStringLiteral("shCode");
     EXPECT_THROW(query("dHKZF", pivot), QueryError);
+    QueryRequest progress;
+    progress.article = QStringLiteral("F");
+    EXPECT_THROW(query("poproCL", progress), QueryError);
+    progress = QueryRequest{};
+    progress.product = QStringLiteral("P1");
+    EXPECT_THROW(query("poproCL", progress), QueryError);
 }

@@ -1,8 +1,8 @@
+#include "../store/bookfixture.h"
 #include "registers/employeephoto.h"
 #include "registers/registerrights.h"
 #include "session/rights.h"
 #include "store/storeerror.h"
-#include "../store/bookfixture.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -87,8 +87,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(ExtensionCase{"a.Bmp", "BMP", true}, ExtensionCase{"b.BMP", "BMP", true},
                       ExtensionCase{"c.jpeg", "JPEG", true}, ExtensionCase{"d.JPG", "JPEG", true},
                       // A bitmap under a JPEG name is decoded as JPEG and fails.
-                      ExtensionCase{"e.jpg", "BMP", false},
-                      ExtensionCase{"f.png", "PNG", false}),
+                      ExtensionCase{"e.jpg", "BMP", false}, ExtensionCase{"f.png", "PNG", false}),
     [](const auto &info) {
         std::string n = info.param.name;
         for (char &ch : n)
@@ -99,7 +98,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(EmployeePhotoTest, MissingFileThrows)
 {
-    EXPECT_THROW(EmployeePhoto::ReadPictureFile(dir.filePath(QStringLiteral("none.jpg"))), StoreError);
+    EXPECT_THROW(EmployeePhoto::ReadPictureFile(dir.filePath(QStringLiteral("none.jpg"))),
+                 StoreError);
 }
 
 TEST(EmployeePhotoGeometry, SnapshotTakesTheCentredRectangleUnderTheClearBand)
@@ -129,7 +129,8 @@ TEST(EmployeePhotoGeometry, SnapshotTakesTheCentredRectangleUnderTheClearBand)
 
 TEST_F(EmployeePhotoTest, SnapshotIsStoredWithoutTouchingTheStamps)
 {
-    run(QStringLiteral("INSERT INTO tYG(ygCode, upMan, upTime) VALUES('王芳', '管理员', '2020-01-01 08:00:00')"));
+    run(QStringLiteral(
+        "INSERT INTO tYG(ygCode, upMan, upTime) VALUES('王芳', '管理员', '2020-01-01 08:00:00')"));
     ASSERT_TRUE(EmployeePhoto::StoreSnapshot(*book, QStringLiteral("王芳"), halves(130, 160),
                                              RegisterRights::all()));
     QSqlQuery q = run(QStringLiteral("SELECT photo, upMan, upTime FROM tYG"));

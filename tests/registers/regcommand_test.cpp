@@ -20,7 +20,8 @@ CliResult cli(const QStringList &args)
     p.start(QStringLiteral(QELVAR_CLI), args);
     p.waitForFinished(60000);
     return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
-            QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+            QString::fromUtf8(p.readAllStandardOutput()),
+            QString::fromUtf8(p.readAllStandardError())};
 }
 
 class RegCommandTest : public ::testing::Test {
@@ -52,7 +53,8 @@ TEST_F(RegCommandTest, PutInsertsThenUpdatesByCodeWithStampsAndRules)
                        QStringLiteral("csName=一二三四五六七八九十一二三四五六七八九十超出"),
                        QStringLiteral("--user"), QStringLiteral("厂长")});
     ASSERT_EQ(r.code, 0) << r.err.toStdString();
-    r = reg({QStringLiteral("put"), QStringLiteral("tCS"), QStringLiteral("csCode=S01"), QStringLiteral("tele=123")});
+    r = reg({QStringLiteral("put"), QStringLiteral("tCS"), QStringLiteral("csCode=S01"),
+             QStringLiteral("tele=123")});
     ASSERT_EQ(r.code, 0) << r.err.toStdString();
 
     const QJsonArray rows = list(QStringLiteral("tCS"));
@@ -69,7 +71,8 @@ struct BadPut {
     QStringList args;
 };
 
-class RegCommandRefusalTest : public RegCommandTest, public ::testing::WithParamInterface<BadPut> {};
+class RegCommandRefusalTest : public RegCommandTest,
+                              public ::testing::WithParamInterface<BadPut> {};
 
 TEST_P(RegCommandRefusalTest, OneLineErrorAndNothingWritten)
 {
@@ -79,7 +82,8 @@ TEST_P(RegCommandRefusalTest, OneLineErrorAndNothingWritten)
               0);
     const QJsonArray before = list(QStringLiteral("tYG"));
 
-    const CliResult r = reg(QStringList{QStringLiteral("put"), QStringLiteral("tYG")} + GetParam().args);
+    const CliResult r =
+        reg(QStringList{QStringLiteral("put"), QStringLiteral("tYG")} + GetParam().args);
     EXPECT_NE(r.code, 0);
     EXPECT_EQ(r.err.trimmed().count(QLatin1Char('\n')), 0) << r.err.toStdString();
     EXPECT_FALSE(r.err.trimmed().isEmpty());
@@ -94,16 +98,21 @@ INSTANTIATE_TEST_SUITE_P(
         BadPut{"BadDate", {QStringLiteral("ygCode=李四"), QStringLiteral("birthday=1990-13-01")}},
         BadPut{"MissingCode", {QStringLiteral("cjCode=一车间")}},
         BadPut{"StampNotTyped", {QStringLiteral("ygCode=王芳"), QStringLiteral("upMan=某人")}},
-        BadPut{"NoRight", {QStringLiteral("ygCode=李四"), QStringLiteral("--user"), QStringLiteral("无权用户")}}),
+        BadPut{
+            "NoRight",
+            {QStringLiteral("ygCode=李四"), QStringLiteral("--user"), QStringLiteral("无权用户")}}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(RegCommandTest, DuplicateAndUnknownTableAreRefused)
 {
-    ASSERT_EQ(reg({QStringLiteral("put"), QStringLiteral("tCK"), QStringLiteral("ckCode=ABCDEFGHIJ")}).code, 0);
+    ASSERT_EQ(
+        reg({QStringLiteral("put"), QStringLiteral("tCK"), QStringLiteral("ckCode=ABCDEFGHIJ")})
+            .code,
+        0);
     // An eleven-character code is a new row, cut to ten characters when
     // saved: the same code as the first.
-    CliResult r = reg({QStringLiteral("put"), QStringLiteral("tCK"), QStringLiteral("ckCode=ABCDEFGHIJK"),
-                       QStringLiteral("ckName=乙")});
+    CliResult r = reg({QStringLiteral("put"), QStringLiteral("tCK"),
+                       QStringLiteral("ckCode=ABCDEFGHIJK"), QStringLiteral("ckName=乙")});
     EXPECT_EQ(r.code, 1);
     EXPECT_TRUE(r.err.contains(QStringLiteral("重复"))) << r.err.toStdString();
     r = reg({QStringLiteral("put"), QStringLiteral("tXX"), QStringLiteral("a=b")});

@@ -1,18 +1,18 @@
 #pragma once
 
+#include "../store/bookfixture.h"
 #include "registers/registercatalog.h"
 #include "registers/registertable.h"
-#include "../store/bookfixture.h"
 
 #include <memory>
 
 // A fresh book and a register list on it, for a user with the given rights.
 class RegisterFixture : public BookFixture {
 protected:
-    std::unique_ptr<qelvar::RegisterTable> openTable(
-        const qelvar::RegisterDef &def,
-        const qelvar::RegisterRights &rights = qelvar::RegisterRights::all(),
-        const QString &user = QStringLiteral("张会计"))
+    std::unique_ptr<qelvar::RegisterTable>
+    openTable(const qelvar::RegisterDef &def,
+              const qelvar::RegisterRights &rights = qelvar::RegisterRights::all(),
+              const QString &user = QStringLiteral("张会计"))
     {
         auto table = std::make_unique<qelvar::RegisterTable>(*book, def,
                                                              qelvar::RegisterContext{user, rights});

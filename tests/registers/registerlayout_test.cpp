@@ -21,7 +21,8 @@ TEST_F(RegisterLayoutTest, HiddenColumnComesBackHiddenWithItsWidth)
                                     {QStringLiteral("计量单位"), 80, true},
                                     {QStringLiteral("类别一"), 45, false}};
     RegisterLayout::SaveColWidths(ini, caption, saved);
-    EXPECT_EQ(IniReadInteger(ini, QStringLiteral("登记材料COLW"), QStringLiteral("计量单位"), 0), -80);
+    EXPECT_EQ(IniReadInteger(ini, QStringLiteral("登记材料COLW"), QStringLiteral("计量单位"), 0),
+              -80);
 
     // As declared by the window; the class caption has changed since.
     std::vector<ColumnLayout> loaded{{QStringLiteral("材料"), 60, true},
@@ -52,8 +53,10 @@ TEST_F(RegisterLayoutTest, OptionsAreStoredPerWindowAndMissingReadsUnchecked)
     EXPECT_FALSE(RegisterLayout::LoadOption(ini, caption, QStringLiteral("DeleteNoConfirm")));
     RegisterLayout::SaveOption(ini, caption, QStringLiteral("DeleteNoConfirm"), true);
     EXPECT_TRUE(RegisterLayout::LoadOption(ini, caption, QStringLiteral("DeleteNoConfirm")));
-    EXPECT_TRUE(IniReadBool(ini, QStringLiteral("登记材料OPBOX"), QStringLiteral("DeleteNoConfirm"), false));
-    EXPECT_FALSE(RegisterLayout::LoadOption(ini, QStringLiteral("登记仓库"), QStringLiteral("DeleteNoConfirm")));
+    EXPECT_TRUE(IniReadBool(ini, QStringLiteral("登记材料OPBOX"), QStringLiteral("DeleteNoConfirm"),
+                            false));
+    EXPECT_FALSE(RegisterLayout::LoadOption(ini, QStringLiteral("登记仓库"),
+                                            QStringLiteral("DeleteNoConfirm")));
 }
 
 } // namespace

@@ -37,22 +37,32 @@ TEST_P(NormaliseTest, FillsOrCutsEachTypeAsTheFrameworkDoes)
 
 INSTANTIATE_TEST_SUITE_P(
     Types, NormaliseTest,
-    ::testing::Values(
-        NormaliseCase{"LongTextCut", ColType::Text, 5, QStringLiteral("一二三四五六七"), QStringLiteral("一二三四五")},
-        NormaliseCase{"TextAtSizeKept", ColType::Text, 5, QStringLiteral("一二三四五"), QStringLiteral("一二三四五")},
-        NormaliseCase{"EmptyTextStays", ColType::Text, 5, QVariant(), QVariant()},
-        NormaliseCase{"MemoNeverCut", ColType::Memo, 0, QString(300, QLatin1Char('x')), QString(300, QLatin1Char('x'))},
-        NormaliseCase{"EmptyDateTimeIsNow", ColType::DateTime, 0, QVariant(), QStringLiteral("NOW")},
-        NormaliseCase{"DateTimeKept", ColType::DateTime, 0, QStringLiteral("2020-01-02 03:04:05"), QStringLiteral("2020-01-02 03:04:05")},
-        NormaliseCase{"EmptyBooleanFalse", ColType::Boolean, 0, QVariant(), false},
-        NormaliseCase{"TrueKept", ColType::Boolean, 0, true, true},
-        NormaliseCase{"EmptyIntegerZero", ColType::Integer, 0, QVariant(), QVariant::fromValue<qint64>(0)},
-        NormaliseCase{"EmptyMoneyZero", ColType::Currency, 0, QVariant(), QVariant::fromValue<qint64>(0)},
-        NormaliseCase{"MoneyKept", ColType::Currency, 0, QVariant::fromValue<qint64>(125000), QVariant::fromValue<qint64>(125000)},
-        NormaliseCase{"EmptyDecimalZero", ColType::Decimal, 8, QVariant(), QVariant::fromValue<qint64>(0)},
-        NormaliseCase{"EmptyDoubleStays", ColType::Double, 0, QVariant(), QVariant()},
-        NormaliseCase{"EmptyDateStays", ColType::Date, 0, QVariant(), QVariant()},
-        NormaliseCase{"EmptyBlobStays", ColType::Binary, 0, QVariant(), QVariant()}),
+    ::testing::Values(NormaliseCase{"LongTextCut", ColType::Text, 5,
+                                    QStringLiteral("一二三四五六七"), QStringLiteral("一二三四五")},
+                      NormaliseCase{"TextAtSizeKept", ColType::Text, 5,
+                                    QStringLiteral("一二三四五"), QStringLiteral("一二三四五")},
+                      NormaliseCase{"EmptyTextStays", ColType::Text, 5, QVariant(), QVariant()},
+                      NormaliseCase{"MemoNeverCut", ColType::Memo, 0,
+                                    QString(300, QLatin1Char('x')), QString(300, QLatin1Char('x'))},
+                      NormaliseCase{"EmptyDateTimeIsNow", ColType::DateTime, 0, QVariant(),
+                                    QStringLiteral("NOW")},
+                      NormaliseCase{"DateTimeKept", ColType::DateTime, 0,
+                                    QStringLiteral("2020-01-02 03:04:05"),
+                                    QStringLiteral("2020-01-02 03:04:05")},
+                      NormaliseCase{"EmptyBooleanFalse", ColType::Boolean, 0, QVariant(), false},
+                      NormaliseCase{"TrueKept", ColType::Boolean, 0, true, true},
+                      NormaliseCase{"EmptyIntegerZero", ColType::Integer, 0, QVariant(),
+                                    QVariant::fromValue<qint64>(0)},
+                      NormaliseCase{"EmptyMoneyZero", ColType::Currency, 0, QVariant(),
+                                    QVariant::fromValue<qint64>(0)},
+                      NormaliseCase{"MoneyKept", ColType::Currency, 0,
+                                    QVariant::fromValue<qint64>(125000),
+                                    QVariant::fromValue<qint64>(125000)},
+                      NormaliseCase{"EmptyDecimalZero", ColType::Decimal, 8, QVariant(),
+                                    QVariant::fromValue<qint64>(0)},
+                      NormaliseCase{"EmptyDoubleStays", ColType::Double, 0, QVariant(), QVariant()},
+                      NormaliseCase{"EmptyDateStays", ColType::Date, 0, QVariant(), QVariant()},
+                      NormaliseCase{"EmptyBlobStays", ColType::Binary, 0, QVariant(), QVariant()}),
     [](const auto &info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------- saving on a book
@@ -61,16 +71,19 @@ class RegisterSaveTest : public RegisterFixture {};
 
 TEST_F(RegisterSaveTest, LongSupplierNameIsStoredCutAndTheRowStamped)
 {
-    auto table = openTable(RegisterCatalog::suppliers(), RegisterRights::all(), QStringLiteral("张会计"));
+    auto table =
+        openTable(RegisterCatalog::suppliers(), RegisterRights::all(), QStringLiteral("张会计"));
     const QString name25 = QStringLiteral("一二三四五六七八九十一二三四五六七八九十ABCDE");
     ASSERT_EQ(name25.size(), 25);
     addRow(*table, {{"csCode", QStringLiteral("S01")}, {"csName", name25}});
 
-    QSqlQuery q = run(QStringLiteral("SELECT csName, upMan, upTime, stopp FROM tCS WHERE csCode='S01'"));
+    QSqlQuery q =
+        run(QStringLiteral("SELECT csName, upMan, upTime, stopp FROM tCS WHERE csCode='S01'"));
     ASSERT_TRUE(q.next());
     EXPECT_EQ(q.value(0).toString(), name25.left(20));
     EXPECT_EQ(q.value(1).toString(), QStringLiteral("张会计"));
-    const QDateTime stamped = QDateTime::fromString(q.value(2).toString(), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    const QDateTime stamped =
+        QDateTime::fromString(q.value(2).toString(), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     ASSERT_TRUE(stamped.isValid()) << q.value(2).toString().toStdString();
     EXPECT_LE(std::abs(stamped.secsTo(QDateTime::currentDateTime())), 60);
     EXPECT_EQ(q.value(3).toInt(), 0); // empty boolean stored false
@@ -85,8 +98,8 @@ TEST_F(RegisterSaveTest, EmptyBaseSalaryIsZeroWhileEmptyDatesStayEmpty)
     auto table = openTable(RegisterCatalog::employees());
     addRow(*table, {{"ygCode", QStringLiteral("王芳")}, {"cjCode", QStringLiteral("一车间")}});
 
-    QSqlQuery q = run(QStringLiteral(
-        "SELECT baseSalary, salary1, sex, birthday, inDate, remark, photo FROM tYG WHERE ygCode=?"),
+    QSqlQuery q = run(QStringLiteral("SELECT baseSalary, salary1, sex, birthday, inDate, remark, "
+                                     "photo FROM tYG WHERE ygCode=?"),
                       {QStringLiteral("王芳")});
     ASSERT_TRUE(q.next());
     EXPECT_FALSE(q.value(0).isNull());
@@ -101,18 +114,22 @@ TEST_F(RegisterSaveTest, EmptyBaseSalaryIsZeroWhileEmptyDatesStayEmpty)
 
 TEST_F(RegisterSaveTest, EditStampsTheSaverAgainAndKeepsOtherRows)
 {
-    auto admin = openTable(RegisterCatalog::warehouses(), RegisterRights::all(), QStringLiteral("管理员"));
+    auto admin =
+        openTable(RegisterCatalog::warehouses(), RegisterRights::all(), QStringLiteral("管理员"));
     addRow(*admin, {{"ckCode", QStringLiteral("A")}, {"ckName", QStringLiteral("材料库")}});
     addRow(*admin, {{"ckCode", QStringLiteral("B")}, {"ckName", QStringLiteral("成品库")}});
 
-    auto clerk = openTable(RegisterCatalog::warehouses(), RegisterRights::all(), QStringLiteral("李四"));
+    auto clerk =
+        openTable(RegisterCatalog::warehouses(), RegisterRights::all(), QStringLiteral("李四"));
     clerk->dataSet().setCurrentRow(clerk->locate(QStringLiteral("A")));
     ASSERT_TRUE(clerk->setText(col(*clerk, "isMatt"), QStringLiteral("1")));
     ASSERT_EQ(clerk->post(), RegisterTable::PostResult::Saved);
 
-    EXPECT_EQ(book->scalar(QStringLiteral("SELECT upMan FROM tCK WHERE ckCode='A'")).toString(), QStringLiteral("李四"));
+    EXPECT_EQ(book->scalar(QStringLiteral("SELECT upMan FROM tCK WHERE ckCode='A'")).toString(),
+              QStringLiteral("李四"));
     EXPECT_EQ(book->scalar(QStringLiteral("SELECT isMatt FROM tCK WHERE ckCode='A'")).toInt(), 1);
-    EXPECT_EQ(book->scalar(QStringLiteral("SELECT upMan FROM tCK WHERE ckCode='B'")).toString(), QStringLiteral("管理员"));
+    EXPECT_EQ(book->scalar(QStringLiteral("SELECT upMan FROM tCK WHERE ckCode='B'")).toString(),
+              QStringLiteral("管理员"));
 }
 
 // ---------------------------------------------------------------- cascades
@@ -128,10 +145,17 @@ protected:
             run(QStringLiteral("INSERT INTO tCLsh(clCode, shCode) VALUES(?, '红')"), {c});
             run(QStringLiteral("INSERT INTO tCLcm(clCode, cmCode) VALUES(?, 'XL')"), {c});
             run(QStringLiteral("INSERT INTO tCLxh(clCode, xhCode) VALUES(?, 'A')"), {c});
-            run(QStringLiteral("INSERT INTO tCPyl(cpCode, clCode, amt) VALUES('P1', ?, 10000)"), {c});
-            run(QStringLiteral("INSERT INTO tDPsh(cpCode, clCode, cpSH, clSH, amt, aRate) VALUES('P1', ?, '红', '红', 10000, 1)"), {c});
-            run(QStringLiteral("INSERT INTO tDPcm(cpCode, clCode, cpCM, clCM, amt, aRate) VALUES('P1', ?, 'XL', 'XL', 10000, 1)"), {c});
-            run(QStringLiteral("INSERT INTO tDPxh(cpCode, clCode, cpXH, clXH, amt, aRate) VALUES('P1', ?, 'A', 'A', 10000, 1)"), {c});
+            run(QStringLiteral("INSERT INTO tCPyl(cpCode, clCode, amt) VALUES('P1', ?, 10000)"),
+                {c});
+            run(QStringLiteral("INSERT INTO tDPsh(cpCode, clCode, cpSH, clSH, amt, aRate) "
+                               "VALUES('P1', ?, '红', '红', 10000, 1)"),
+                {c});
+            run(QStringLiteral("INSERT INTO tDPcm(cpCode, clCode, cpCM, clCM, amt, aRate) "
+                               "VALUES('P1', ?, 'XL', 'XL', 10000, 1)"),
+                {c});
+            run(QStringLiteral("INSERT INTO tDPxh(cpCode, clCode, cpXH, clXH, amt, aRate) "
+                               "VALUES('P1', ?, 'A', 'A', 10000, 1)"),
+                {c});
         }
     }
 
@@ -140,7 +164,9 @@ protected:
     {
         qint64 total = 0;
         for (const char *t : {"tCL", "tCLsh", "tCLcm", "tCLxh", "tCPyl", "tDPsh", "tDPcm", "tDPxh"})
-            total += count(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE clCode=?").arg(QLatin1String(t)), {code});
+            total += count(
+                QStringLiteral("SELECT COUNT(*) FROM %1 WHERE clCode=?").arg(QLatin1String(t)),
+                {code});
         return total;
     }
 };
@@ -150,7 +176,10 @@ TEST_F(MaterialDeleteTest, RemovesVariantsPairingsAndBillRowsWithoutAsking)
     auto table = openTable(materials());
     table->setDeleteNoConfirm(true);
     bool asked = false;
-    table->setDeleteQuestion([&](const QString &) { asked = true; return false; });
+    table->setDeleteQuestion([&](const QString &) {
+        asked = true;
+        return false;
+    });
     table->dataSet().setCurrentRow(table->locate(QStringLiteral("M1")));
 
     ASSERT_TRUE(table->remove());
@@ -165,7 +194,8 @@ TEST_F(MaterialDeleteTest, AFailureLeavesEveryRowInPlace)
     auto table = openTable(materials());
     table->setDeleteNoConfirm(true);
     // The register row itself refuses to go, after the cascades have run.
-    run(QStringLiteral("CREATE TEMP TRIGGER keepM1 BEFORE DELETE ON tCL BEGIN SELECT RAISE(ABORT, 'kept'); END"));
+    run(QStringLiteral(
+        "CREATE TEMP TRIGGER keepM1 BEFORE DELETE ON tCL BEGIN SELECT RAISE(ABORT, 'kept'); END"));
     table->dataSet().setCurrentRow(table->locate(QStringLiteral("M1")));
 
     EXPECT_THROW(table->remove(), StoreError);
@@ -177,7 +207,10 @@ TEST_F(MaterialDeleteTest, DeclinedQuestionDeletesNothing)
 {
     auto table = openTable(materials());
     QString askedFor;
-    table->setDeleteQuestion([&](const QString &key) { askedFor = key; return false; });
+    table->setDeleteQuestion([&](const QString &key) {
+        askedFor = key;
+        return false;
+    });
     table->dataSet().setCurrentRow(table->locate(QStringLiteral("M2")));
 
     EXPECT_FALSE(table->remove());
@@ -226,7 +259,8 @@ TEST_P(RightsGateTest, EachStepNeedsItsOwnRight)
 
     // Even a grid that bypasses the gate cannot type into a locked list.
     if (!c.edit) {
-        EXPECT_THROW(table->dataSet().setText(col(*table, "ckName"), QStringLiteral("改")), StoreError);
+        EXPECT_THROW(table->dataSet().setText(col(*table, "ckName"), QStringLiteral("改")),
+                     StoreError);
     }
 
     EXPECT_EQ(table->remove(), c.remove);
@@ -245,19 +279,38 @@ TEST_P(RightsGateTest, EachStepNeedsItsOwnRight)
 INSTANTIATE_TEST_SUITE_P(
     Flags, RightsGateTest,
     ::testing::Values(RightsCase{"All", RegisterRights::all(), true, true, true, true},
-                      RightsCase{"ReadOnly", RegisterRights{true, false, false, false, false}, false, false, false, false},
-                      RightsCase{"AddOnly", RegisterRights{true, true, false, false, false}, true, false, false, false},
-                      RightsCase{"EditOnly", RegisterRights{true, false, true, false, false}, false, true, false, false},
-                      RightsCase{"DeleteOnly", RegisterRights{true, false, false, true, false}, false, false, true, false},
-                      RightsCase{"ExportOnly", RegisterRights{true, false, false, false, true}, false, false, false, true}),
+                      RightsCase{"ReadOnly", RegisterRights{true, false, false, false, false},
+                                 false, false, false, false},
+                      RightsCase{"AddOnly", RegisterRights{true, true, false, false, false}, true,
+                                 false, false, false},
+                      RightsCase{"EditOnly", RegisterRights{true, false, true, false, false}, false,
+                                 true, false, false},
+                      RightsCase{"DeleteOnly", RegisterRights{true, false, false, true, false},
+                                 false, false, true, false},
+                      RightsCase{"ExportOnly", RegisterRights{true, false, false, false, true},
+                                 false, false, false, true}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(RegisterSaveTest, ServiceRefusesWritesWithoutTheRight)
 {
-    RegisterService service(*book, RegisterCatalog::warehouses(),
-                            RegisterContext{QStringLiteral("李四"), RegisterRights{true, false, false, false, false}});
+    RegisterService service(
+        *book, RegisterCatalog::warehouses(),
+        RegisterContext{QStringLiteral("李四"), RegisterRights{true, false, false, false, false}});
     QVariantList values{QStringLiteral("X")};
     EXPECT_THROW(service.insert(values), RightsError);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tCK")), 0);
+}
+
+TEST_F(RegisterSaveTest, ExemptRegisterAnswersToNoRegisterRights)
+{
+    // The process breakdown is opened under the piece-work rights instead.
+    RegisterDef def = RegisterCatalog::warehouses();
+    def.rightsExempt = true;
+    auto table = openTable(def, RegisterRights{});
+    EXPECT_TRUE(table->canAppend());
+    addRow(*table, {{"ckCode", QStringLiteral("A")}});
+    EXPECT_TRUE(table->canExport());
+    EXPECT_TRUE(table->remove());
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tCK")), 0);
 }
 

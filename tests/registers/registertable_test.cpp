@@ -1,6 +1,5 @@
 #include "registerfixture.h"
 
-
 using namespace qelvar;
 
 namespace {
@@ -28,8 +27,9 @@ TEST_F(RegisterTableTest, NewRowWithoutCodeStaysOpenWithTheKeyMessage)
 {
     auto table = openTable(materials());
     QStringList refused;
-    QObject::connect(table.get(), &RegisterTable::saveRefused,
-                     [&](RegisterTable::PostResult, const QString &message) { refused << message; });
+    QObject::connect(
+        table.get(), &RegisterTable::saveRefused,
+        [&](RegisterTable::PostResult, const QString &message) { refused << message; });
     ASSERT_TRUE(table->append());
     ASSERT_TRUE(table->setText(col(*table, "clName"), QStringLiteral("拉链")));
 
@@ -80,7 +80,8 @@ TEST_F(RegisterTableTest, DuplicateCodeShowsTheBooksMessageAndStaysPending)
     ASSERT_TRUE(table->append());
     ASSERT_TRUE(table->setText(col(*table, "ckCode"), QStringLiteral("A")));
     EXPECT_EQ(table->post(), Result::Failed);
-    EXPECT_TRUE(table->lastMessage().contains(QStringLiteral("重复"))) << table->lastMessage().toStdString();
+    EXPECT_TRUE(table->lastMessage().contains(QStringLiteral("重复")))
+        << table->lastMessage().toStdString();
     EXPECT_TRUE(table->isInserting());
     // Leaving the grid gives the change up.
     EXPECT_EQ(table->gridExit(), Result::Cancelled);
@@ -109,8 +110,10 @@ TEST_P(OvertypeTest, MaterialCodesCannotBeTypedOverWarehouseCodesCan)
     // Whatever reaches the list, the book keeps a material's code.
     ASSERT_TRUE(table->setText(key, QStringLiteral("B1")));
     EXPECT_EQ(table->post(), c.refused ? Result::Failed : Result::Saved);
-    const QString sql = c.material ? QStringLiteral("SELECT clCode FROM tCL") : QStringLiteral("SELECT ckCode FROM tCK");
-    EXPECT_EQ(book->scalar(sql).toString(), c.refused ? QStringLiteral("A1") : QStringLiteral("B1"));
+    const QString sql = c.material ? QStringLiteral("SELECT clCode FROM tCL")
+                                   : QStringLiteral("SELECT ckCode FROM tCK");
+    EXPECT_EQ(book->scalar(sql).toString(),
+              c.refused ? QStringLiteral("A1") : QStringLiteral("B1"));
     if (c.refused) {
         table->cancel();
         EXPECT_TRUE(table->overtypeMessage().contains(QStringLiteral("材料")));
@@ -132,7 +135,10 @@ TEST_F(RegisterTableTest, HitKeyConfirmAsksBeforeEveryEdit)
     addRow(*table, {{"ckCode", QStringLiteral("A")}});
     int asked = 0;
     bool answer = false;
-    table->setEditQuestion([&] { ++asked; return answer; });
+    table->setEditQuestion([&] {
+        ++asked;
+        return answer;
+    });
     table->setHitKeyConfirm(true);
 
     EXPECT_FALSE(table->setText(col(*table, "ckName"), QStringLiteral("甲")));
@@ -155,7 +161,9 @@ TEST_F(RegisterTableTest, HitKeyConfirmAsksBeforeEveryEdit)
 TEST_F(RegisterTableTest, CellClipboardCopiesAndPastesThroughTheFieldsType)
 {
     auto table = openTable(materials());
-    addRow(*table, {{"clCode", QStringLiteral("M1")}, {"price", QStringLiteral("12.5")}, {"unit", QStringLiteral("米")}});
+    addRow(*table, {{"clCode", QStringLiteral("M1")},
+                    {"price", QStringLiteral("12.5")},
+                    {"unit", QStringLiteral("米")}});
     addRow(*table, {{"clCode", QStringLiteral("M2")}});
     DataSet &set = table->dataSet();
 
@@ -167,7 +175,8 @@ TEST_F(RegisterTableTest, CellClipboardCopiesAndPastesThroughTheFieldsType)
     set.setCurrentRow(table->locate(QStringLiteral("M2")));
     ASSERT_TRUE(table->pasteCell(col(*table, "price")));
     EXPECT_EQ(table->post(), Result::Saved);
-    EXPECT_EQ(book->scalar(QStringLiteral("SELECT price FROM tCL WHERE clCode='M2'")).toLongLong(), 125000);
+    EXPECT_EQ(book->scalar(QStringLiteral("SELECT price FROM tCL WHERE clCode='M2'")).toLongLong(),
+              125000);
 
     // A text where a number belongs is refused and the record stays in edit.
     set.setCurrentRow(table->locate(QStringLiteral("M1")));
@@ -179,7 +188,8 @@ TEST_F(RegisterTableTest, CellClipboardCopiesAndPastesThroughTheFieldsType)
 
 TEST_F(RegisterTableTest, StatusShowsDotsForANewRow)
 {
-    auto table = openTable(RegisterCatalog::customers(), RegisterRights::all(), QStringLiteral("王五"));
+    auto table =
+        openTable(RegisterCatalog::customers(), RegisterRights::all(), QStringLiteral("王五"));
     addRow(*table, {{"khCode", QStringLiteral("K1")}});
     EXPECT_EQ(table->currentSaver(), QStringLiteral("王五"));
     EXPECT_NE(table->currentSaveTime(), QStringLiteral("..."));
@@ -205,11 +215,14 @@ TEST_P(CatalogTest, ListReadsAndColumnsAreDeclaredFields)
         EXPECT_EQ(def.field(l.field)->caption, l.label);
     EXPECT_EQ(def.noDetail, def.table == QLatin1String("tCK"));
     EXPECT_FALSE(def.helpText.isEmpty());
-    for (const char *stamp : {"upMan", "upTime"})
-        EXPECT_EQ(def.fields[def.fields.size() - (stamp[2] == 'M' ? 2 : 1)].name, QLatin1String(stamp));
+    // The stamps close every list.
+    ASSERT_GE(def.fields.size(), 2u);
+    EXPECT_EQ(def.fields[def.fields.size() - 2].name, QStringLiteral("upMan"));
+    EXPECT_EQ(def.fields.back().name, QStringLiteral("upTime"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Registers, CatalogTest, ::testing::Values("tCK", "tYG", "tCS", "tKH", "tCL"));
+INSTANTIATE_TEST_SUITE_P(Registers, CatalogTest,
+                         ::testing::Values("tCK", "tYG", "tCS", "tKH", "tCL"));
 
 TEST(RegisterKind, DerivedFromTheComponentName)
 {
@@ -226,7 +239,8 @@ TEST(RegisterKind, DerivedFromTheComponentName)
 
 TEST(RegisterCatalog, EmptyClassCaptionsFallBackToAPlainTitle)
 {
-    const RegisterDef def = RegisterCatalog::materials({QStringLiteral("面料"), QString(), QStringLiteral(" ")});
+    const RegisterDef def =
+        RegisterCatalog::materials({QStringLiteral("面料"), QString(), QStringLiteral(" ")});
     EXPECT_EQ(def.field(QStringLiteral("attr1"))->caption, QStringLiteral("面料"));
     EXPECT_EQ(def.field(QStringLiteral("attr2"))->caption, QStringLiteral("类别二"));
     EXPECT_EQ(def.field(QStringLiteral("attr3"))->caption, QStringLiteral("类别三"));

@@ -1,6 +1,5 @@
-#include "registers/variantlisttable.h"
 #include "../store/bookfixture.h"
-
+#include "registers/variantlisttable.h"
 
 using namespace qelvar;
 
@@ -11,12 +10,13 @@ protected:
     void SetUp() override
     {
         BookFixture::SetUp();
-        run(QStringLiteral("INSERT INTO tCL(clCode, upMan) VALUES('M1', '管理员'), ('M2', '管理员')"));
+        run(QStringLiteral(
+            "INSERT INTO tCL(clCode, upMan) VALUES('M1', '管理员'), ('M2', '管理员')"));
     }
     std::unique_ptr<VariantListTable> colours(const QString &code)
     {
-        auto list = std::make_unique<VariantListTable>(*book, ArticleKind::Material, VariantDim::Colour,
-                                                       QStringLiteral("李四"));
+        auto list = std::make_unique<VariantListTable>(*book, ArticleKind::Material,
+                                                       VariantDim::Colour, QStringLiteral("李四"));
         list->open(code);
         return list;
     }

@@ -28,24 +28,25 @@ TEST_P(PinyinInitialsTest, GivesTheLetters)
     EXPECT_EQ(PinyinInitials(QString::fromUtf8(c.text), c.flags), QString::fromUtf8(c.expected));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, PinyinInitialsTest,
-    ::testing::Values(
-        // The drop-down lists' flags (100: only bit 2 counts).
-        Case{"6088拉链", 100, "6088LL"}, Case{"红色", 100, "HS"}, Case{"Ａ号", 100, "AH"},
-        Case{"①号", 100, "1H"}, Case{"A.B-01", 100, "A.B-01"},
-        // Bit 0: whole syllables.
-        Case{"红色", 1, "HongSe"}, Case{"绿", 1, "Lv"},
-        // Bit 1: a double-byte character without reading gives '?'.
-        Case{"红、色", 0, "HS"}, Case{"红、色", 2, "H?S"},
-        // Bit 2: single-byte and full-width characters other than letters
-        // and digits.
-        Case{"红 ?!", 0, "H"}, Case{"红 ?!", 4, "H ?!"}, Case{"Ｘｙ！", 0, "Xy"},
-        Case{"Ｘｙ！", 4, "Xy!"},
-        // Numbered signs and Greek letters.
-        Case{"ⅰⅹ⒈⒛⑴⒇①⑩㈠㈩ⅠⅫ", 0, "110120120110110112"}, Case{"αΒθΩψ", 0, "abthops"},
-        // Other bits are ignored; a negative value gives nothing.
-        Case{"红色", 8 | 1, "HongSe"}, Case{"红色", -1, ""}));
+INSTANTIATE_TEST_SUITE_P(Cases, PinyinInitialsTest,
+                         ::testing::Values(
+                             // The drop-down lists' flags (100: only bit 2 counts).
+                             Case{"6088拉链", 100, "6088LL"}, Case{"红色", 100, "HS"},
+                             Case{"Ａ号", 100, "AH"}, Case{"①号", 100, "1H"},
+                             Case{"A.B-01", 100, "A.B-01"},
+                             // Bit 0: whole syllables.
+                             Case{"红色", 1, "HongSe"}, Case{"绿", 1, "Lv"},
+                             // Bit 1: a double-byte character without reading gives '?'.
+                             Case{"红、色", 0, "HS"}, Case{"红、色", 2, "H?S"},
+                             // Bit 2: single-byte and full-width characters other than letters
+                             // and digits.
+                             Case{"红 ?!", 0, "H"}, Case{"红 ?!", 4, "H ?!"},
+                             Case{"Ｘｙ！", 0, "Xy"}, Case{"Ｘｙ！", 4, "Xy!"},
+                             // Numbered signs and Greek letters.
+                             Case{"ⅰⅹ⒈⒛⑴⒇①⑩㈠㈩ⅠⅫ", 0, "110120120110110112"},
+                             Case{"αΒθΩψ", 0, "abthops"},
+                             // Other bits are ignored; a negative value gives nothing.
+                             Case{"红色", 8 | 1, "HongSe"}, Case{"红色", -1, ""}));
 
 struct Sample {
     const char *character;
@@ -61,16 +62,19 @@ TEST_P(PinyinSampleTest, ReadsTheSampleRow)
     const Sample &s = GetParam();
     const QString character = QString::fromUtf8(s.character);
     EXPECT_EQ(qelvar::ToGbk(character).toHex().toUpper(), QByteArray(s.gbk));
-    EXPECT_EQ(PinyinInitials(character, qelvar::PinyinWholeSyllable), QString::fromUtf8(s.syllable));
+    EXPECT_EQ(PinyinInitials(character, qelvar::PinyinWholeSyllable),
+              QString::fromUtf8(s.syllable));
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, PinyinSampleTest,
-                         ::testing::Values(Sample{"红", "BAEC", "Hong"}, Sample{"蓝", "C0B6", "Lan"},
-                                           Sample{"白", "B0D7", "Bai"}, Sample{"黑", "BADA", "Hei"},
-                                           Sample{"拉", "C0AD", "La"}, Sample{"链", "C1B4", "Lian"},
+                         ::testing::Values(Sample{"红", "BAEC", "Hong"},
+                                           Sample{"蓝", "C0B6", "Lan"}, Sample{"白", "B0D7", "Bai"},
+                                           Sample{"黑", "BADA", "Hei"}, Sample{"拉", "C0AD", "La"},
+                                           Sample{"链", "C1B4", "Lian"},
                                            Sample{"纽", "C5A6", "Niu"}, Sample{"扣", "BFDB", "Kou"},
                                            Sample{"布", "B2BC", "Bu"}, Sample{"里", "C0EF", "Li"},
-                                           Sample{"衬", "B3C4", "Chen"}, Sample{"产", "B2FA", "Chan"},
+                                           Sample{"衬", "B3C4", "Chen"},
+                                           Sample{"产", "B2FA", "Chan"},
                                            Sample{"品", "C6B7", "Pin"}));
 
 TEST(PinyinTable, EveryHanziOfGb2312HasAReading)

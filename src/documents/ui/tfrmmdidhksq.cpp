@@ -1,0 +1,10 @@
+#include "documents/ui/tfrmmdidhksq.h"
+
+namespace qelvar {
+
+TFrmMDIdHKSQ::TFrmMDIdHKSQ(Session &session, TFrmModSheetFind *finder, QWidget *parent)
+    : TFrmAncMoney(session, QStringLiteral("HKSQ"), finder, parent)
+{
+}
+
+} // namespace qelvar

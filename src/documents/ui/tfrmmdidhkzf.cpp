@@ -1,0 +1,10 @@
+#include "documents/ui/tfrmmdidhkzf.h"
+
+namespace qelvar {
+
+TFrmMDIdHKZF::TFrmMDIdHKZF(Session &session, TFrmModSheetFind *finder, QWidget *parent)
+    : TFrmAncMoney(session, QStringLiteral("HKZF"), finder, parent)
+{
+}
+
+} // namespace qelvar

@@ -1,0 +1,518 @@
+#include "widgets/datagrid.h"
+
+#include "exchange/dataset.h"
+#include "queries/gridfilter.h"
+#include "store/storeerror.h"
+#include "widgets/griddelegate.h"
+#include "widgets/gridfooter.h"
+#include "widgets/gridmodel.h"
+#include "widgets/msgbox.h"
+#include "widgets/resbitmap.h"
+
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMetaMethod>
+#include <QMouseEvent>
+#include <QScopedValueRollback>
+#include <QScrollBar>
+
+namespace qelvar {
+
+namespace {
+
+constexpr int kDefaultRowHeight = 20;
+// The indicator column's own width before the record numbers widen it.
+constexpr int kIndicatorWidth = 11;
+
+// '&' would turn into a keyboard mnemonic in a menu caption.
+QString menuText(QString text)
+{
+    return text.replace(u'&', QStringLiteral("&&"));
+}
+
+} // namespace
+
+DataGrid::DataGrid(QWidget *parent) : QTableView(parent)
+{
+    m_model = new GridModel(this);
+    m_footer = new GridFooter(this);
+    setModel(m_model);
+    m_delegate = new GridDelegate(this);
+    setItemDelegate(m_delegate);
+
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSelectionBehavior(QAbstractItemView::SelectItems);
+    setTabKeyNavigation(true);
+    setWordWrap(false);
+    // The grid's own menu replaces any menu of the window behind it.
+    setContextMenuPolicy(Qt::PreventContextMenu);
+
+    QHeaderView *rows = verticalHeader();
+    rows->setSectionResizeMode(QHeaderView::Fixed);
+    rows->setMinimumSectionSize(8);
+    rows->setDefaultSectionSize(kDefaultRowHeight);
+    rows->setDefaultAlignment(Qt::AlignCenter);
+    QHeaderView *titles = horizontalHeader();
+    titles->setSectionsClickable(true);
+    titles->setHighlightSections(false);
+    titles->setSortIndicatorShown(false);
+    titles->setMinimumSectionSize(1);
+    connect(titles, &QHeaderView::sectionClicked, this, &DataGrid::onTitleClicked);
+    connect(titles, &QHeaderView::sectionResized, this, [this] {
+        m_footer->update();
+        layoutOverlays();
+    });
+    connect(titles, &QHeaderView::sectionMoved, this, [this] {
+        m_footer->update();
+        layoutOverlays();
+    });
+    connect(m_model, &GridModel::footerChanged, m_footer, qOverload<>(&QWidget::update));
+    connect(m_model, &GridModel::editRefused, this, &DataGrid::reportError);
+    connect(m_model, &QAbstractItemModel::modelReset, this, &DataGrid::applyColumnLayout);
+    // The row header is widened once the view has taken in the new rows;
+    // changing its geometry in the middle of that would disturb the view.
+    connect(m_model, &QAbstractItemModel::modelReset, this, &DataGrid::updateIndicatorWidth,
+            Qt::QueuedConnection);
+    connect(m_model, &QAbstractItemModel::rowsInserted, this, &DataGrid::updateIndicatorWidth,
+            Qt::QueuedConnection);
+    connect(m_model, &QAbstractItemModel::rowsRemoved, this, &DataGrid::updateIndicatorWidth,
+            Qt::QueuedConnection);
+
+    m_popup = new QMenu(this);
+    m_popSortA = m_popup->addAction(LoadResIcon(QStringLiteral("pop_sorta")), QString(), this,
+                                    &DataGrid::sortAscending);
+    m_popSortD = m_popup->addAction(LoadResIcon(QStringLiteral("pop_sortd")), QString(), this,
+                                    &DataGrid::sortDescending);
+    m_popFilterIn = m_popup->addAction(LoadResIcon(QStringLiteral("pop_filterin")), QString(), this,
+                                       &DataGrid::filterBySelectedValue);
+    m_popFilterEx = m_popup->addAction(LoadResIcon(QStringLiteral("pop_filterex")), QString(), this,
+                                       &DataGrid::filterExcludeSelectedValue);
+    m_popFilterUn = m_popup->addAction(LoadResIcon(QStringLiteral("pop_filterun")),
+                                       QStringLiteral("取消筛选"), this, &DataGrid::cancelFilter);
+
+    updateIndicatorWidth();
+}
+
+DataGrid::~DataGrid() = default;
+
+void DataGrid::setDataSet(DataSet *set)
+{
+    DataSet *old = dataSet();
+    if (old)
+        disconnect(old, nullptr, this, nullptr);
+    m_model->setDataSet(set);
+    if (set) {
+        connect(set, &DataSet::currentChanged, this, &DataGrid::syncCurrentFromSet);
+        connect(set, &DataSet::stateChanged, this, [this] {
+            viewport()->update();
+            layoutOverlays();
+        });
+        connect(set, &DataSet::viewChanged, this, [this] { viewport()->update(); });
+    }
+    applyColumnLayout();
+    updateIndicatorWidth();
+    syncCurrentFromSet();
+    layoutOverlays();
+}
+
+DataSet *DataGrid::dataSet() const
+{
+    return m_model->dataSet();
+}
+
+void DataGrid::setGridColumns(const QList<GridColumn> &columns)
+{
+    m_model->setColumns(columns);
+    applyColumnLayout();
+    syncCurrentFromSet();
+}
+
+QList<GridColumn> DataGrid::gridColumns() const
+{
+    QList<GridColumn> columns = m_model->columns();
+    for (int c = 0; c < columns.size(); ++c) {
+        columns[c].visible = !isColumnHidden(c);
+        if (columns[c].visible)
+            columns[c].width = columnWidth(c);
+    }
+    return columns;
+}
+
+void DataGrid::applyColumnLayout()
+{
+    const QList<GridColumn> &columns = m_model->columns();
+    for (int c = 0; c < columns.size(); ++c) {
+        setColumnHidden(c, !columns.at(c).visible);
+        if (columns.at(c).visible)
+            setColumnWidth(c, columns.at(c).width);
+    }
+    m_footer->update();
+}
+
+QString DataGrid::selectedField() const
+{
+    const int c = currentIndex().column();
+    return c >= 0 && c < m_model->columns().size() ? m_model->columns().at(c).field : QString();
+}
+
+void DataGrid::setFooterRowCount(int rows)
+{
+    m_footerRows = rows > 0 ? 1 : 0;
+    updateGeometries();
+    layoutOverlays();
+}
+
+QRect DataGrid::footerRect() const
+{
+    if (m_footerRows == 0)
+        return {};
+    const QRect port = viewport()->geometry();
+    const int left = verticalHeader()->isVisible() ? verticalHeader()->width() : 0;
+    return QRect(port.left() - left, port.bottom() + 1, port.width() + left, defaultRowHeight());
+}
+
+QRect DataGrid::footerCellRect(int column) const
+{
+    const QRect footer = footerRect();
+    if (footer.isNull() || isColumnHidden(column))
+        return {};
+    const QRect port = viewport()->geometry();
+    return QRect(port.left() + columnViewportPosition(column), footer.top(), columnWidth(column),
+                 footer.height());
+}
+
+QString DataGrid::footerText(int column) const
+{
+    return m_model->footerText(column);
+}
+
+void DataGrid::setDefaultRowHeight(int pixels)
+{
+    verticalHeader()->setDefaultSectionSize(pixels);
+    updateGeometries();
+    layoutOverlays();
+}
+
+int DataGrid::defaultRowHeight() const
+{
+    return verticalHeader()->defaultSectionSize();
+}
+
+void DataGrid::setReadOnly(bool readOnly)
+{
+    m_readOnly = readOnly;
+    m_model->setEditable(!readOnly);
+    setEditTriggers(
+        readOnly ? QAbstractItemView::NoEditTriggers
+                 : QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                       QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
+    layoutOverlays();
+}
+
+bool DataGrid::isFilteredDisplay() const
+{
+    const DataSet *set = dataSet();
+    return set && set->isOpen() && set->isFiltered();
+}
+
+void DataGrid::setPopImageList(const QList<QIcon> &images)
+{
+    if (images.size() <= 36)
+        return;
+    m_popSortA->setIcon(images.at(32));
+    m_popSortD->setIcon(images.at(33));
+    m_popFilterIn->setIcon(images.at(34));
+    m_popFilterEx->setIcon(images.at(35));
+    m_popFilterUn->setIcon(images.at(36));
+}
+
+void DataGrid::rebuildPopupCaptions()
+{
+    const QModelIndex current = currentIndex();
+    const QString title = m_model->columnTitle(current.column());
+    QString value;
+    const DataSet *set = dataSet();
+    const int field = m_model->fieldOf(current.column());
+    if (set && field >= 0 && set->currentRow() >= 0)
+        value = set->valueText(set->currentRow(), field);
+    m_popSortA->setText(menuText(QStringLiteral("按%1升序排列").arg(title)));
+    m_popSortD->setText(menuText(QStringLiteral("按%1降序排列").arg(title)));
+    m_popFilterIn->setText(menuText(QStringLiteral("只留“%1”筛选").arg(value)));
+    m_popFilterEx->setText(menuText(QStringLiteral("剔除“%1”筛选").arg(value)));
+    m_popFilterUn->setText(QStringLiteral("取消筛选"));
+}
+
+// ---------------------------------------------------------------- sorting and filtering
+
+void DataGrid::sortBy(int column, bool descending)
+{
+    DataSet *set = dataSet();
+    if (!set || !set->isOpen() || column < 0 || column >= m_model->columns().size())
+        return;
+    const QString field = m_model->columns().at(column).field;
+    if (!set->hasField(field))
+        return;
+    if (!tryStep([&] { GridSortExpr(*set, field, descending); }))
+        return;
+    // Only the sorted column carries a marker: the sort follows it alone.
+    m_model->clearSortMarkers();
+    m_model->setSortMarker(column, descending ? GridModel::SortMarker::Descending
+                                              : GridModel::SortMarker::Ascending);
+}
+
+void DataGrid::onTitleClicked(int column)
+{
+    // The first click sorts ascending, each further click reverses.
+    sortBy(column, m_model->sortMarker(column) == GridModel::SortMarker::Ascending);
+}
+
+void DataGrid::sortAscending()
+{
+    sortBy(currentIndex().column(), false);
+}
+
+void DataGrid::sortDescending()
+{
+    sortBy(currentIndex().column(), true);
+}
+
+void DataGrid::filterBySelectedValue()
+{
+    if (DataSet *set = dataSet())
+        tryStep([&] { FilterBySelectedValue(*set, selectedField()); });
+}
+
+void DataGrid::filterExcludeSelectedValue()
+{
+    if (DataSet *set = dataSet())
+        tryStep([&] { FilterExcludeSelectedValue(*set, selectedField()); });
+}
+
+void DataGrid::cancelFilter()
+{
+    if (DataSet *set = dataSet())
+        tryStep([&] { set->setFiltered(false); });
+}
+
+// ---------------------------------------------------------------- current record
+
+void DataGrid::syncCurrentFromSet()
+{
+    if (m_syncing)
+        return;
+    const QScopedValueRollback<bool> guard(m_syncing, true);
+    const DataSet *set = dataSet();
+    const int row = set ? set->currentRow() : -1;
+    if (row < 0 || row >= m_model->rowCount()) {
+        setCurrentIndex({});
+    } else {
+        int column = currentIndex().column();
+        if (column < 0 || isColumnHidden(column)) {
+            column = -1;
+            for (int visual = 0; visual < horizontalHeader()->count() && column < 0; ++visual) {
+                const int logical = horizontalHeader()->logicalIndex(visual);
+                if (!isColumnHidden(logical))
+                    column = logical;
+            }
+        }
+        if (column >= 0 && currentIndex() != m_model->index(row, column))
+            setCurrentIndex(m_model->index(row, column));
+    }
+    viewport()->update();
+    layoutOverlays();
+}
+
+void DataGrid::currentChanged(const QModelIndex &current, const QModelIndex &previous)
+{
+    QTableView::currentChanged(current, previous);
+    DataSet *set = dataSet();
+    if (!m_syncing && set && current.isValid() && current.row() != set->currentRow()) {
+        // Leaving a record being edited saves it; a refusal keeps it current.
+        if (!tryStep([&] { set->setCurrentRow(current.row()); }))
+            QMetaObject::invokeMethod(this, &DataGrid::syncCurrentFromSet, Qt::QueuedConnection);
+    }
+    if (current.row() != previous.row())
+        viewport()->update();
+    layoutOverlays();
+}
+
+bool DataGrid::tryStep(const std::function<void()> &step)
+{
+    try {
+        step();
+        return true;
+    } catch (const StoreError &e) {
+        reportError(e.message());
+        return false;
+    }
+}
+
+void DataGrid::reportError(const QString &message)
+{
+    if (isSignalConnected(QMetaMethod::fromSignal(&DataGrid::errorOccurred)))
+        Q_EMIT errorOccurred(message);
+    else
+        MsgWarn(message, this);
+}
+
+bool DataGrid::appendRow()
+{
+    DataSet *set = dataSet();
+    if (!set || m_readOnly || !set->canModify())
+        return false;
+    return tryStep([&] { set->append(); });
+}
+
+void DataGrid::moveToNextCell()
+{
+    const QModelIndex current = currentIndex();
+    const int rows = m_model->rowCount();
+    if (rows == 0)
+        return;
+    QHeaderView *titles = horizontalHeader();
+    int firstVisible = -1;
+    int next = -1;
+    const int visualNow = current.isValid() ? titles->visualIndex(current.column()) : -1;
+    for (int visual = 0; visual < titles->count(); ++visual) {
+        const int logical = titles->logicalIndex(visual);
+        if (isColumnHidden(logical))
+            continue;
+        if (firstVisible < 0)
+            firstVisible = logical;
+        if (visual > visualNow && next < 0)
+            next = logical;
+    }
+    if (firstVisible < 0)
+        return;
+    const int row = std::max(0, current.row());
+    if (current.isValid() && next >= 0) {
+        setCurrentIndex(m_model->index(row, next));
+    } else if (current.isValid() && row + 1 < rows) {
+        setCurrentIndex(m_model->index(row + 1, firstVisible));
+    } else if (!current.isValid()) {
+        setCurrentIndex(m_model->index(0, firstVisible));
+    } else if (appendRow()) {
+        setCurrentIndex(m_model->index(m_model->rowCount() - 1, firstVisible));
+    }
+}
+
+// ---------------------------------------------------------------- events
+
+void DataGrid::mouseReleaseEvent(QMouseEvent *event)
+{
+    QTableView::mouseReleaseEvent(event);
+    DataSet *set = dataSet();
+    if (!set || !set->isOpen())
+        return;
+    if (set->recordCount() < 2) {
+        // A filter that left one row or none is undone by the next click.
+        if (set->isFiltered())
+            tryStep([&] { set->setFiltered(false); });
+        return;
+    }
+    if (event->button() != Qt::RightButton)
+        return;
+    const QModelIndex clicked = indexAt(event->position().toPoint());
+    if (!clicked.isValid())
+        return;
+    rebuildPopupCaptions();
+    m_popup->popup(viewport()->mapToGlobal(event->position().toPoint()));
+}
+
+void DataGrid::keyPressEvent(QKeyEvent *event)
+{
+    if (refusesApostrophe() && event->text().contains(u'\'')) {
+        event->accept();
+        return;
+    }
+    DataSet *set = dataSet();
+    const bool plain = !(event->modifiers() & ~Qt::KeypadModifier);
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && plain &&
+        state() != QAbstractItemView::EditingState) {
+        moveToNextCell();
+        event->accept();
+        return;
+    }
+    if (event->key() == Qt::Key_Escape && plain && set && set->isEditing()) {
+        tryStep([&] { set->cancel(); });
+        event->accept();
+        return;
+    }
+    if (event->key() == Qt::Key_Down && plain && set && !m_readOnly && set->canModify() &&
+        currentIndex().row() == m_model->rowCount() - 1 &&
+        !(set->state() == DataSet::State::Insert && !set->isModified())) {
+        // Down on the last row adds a row, as the append tip promises.
+        const int column = currentIndex().column();
+        if (appendRow() && column >= 0)
+            setCurrentIndex(m_model->index(m_model->rowCount() - 1, column));
+        event->accept();
+        return;
+    }
+    QTableView::keyPressEvent(event);
+}
+
+void DataGrid::updateGeometries()
+{
+    if (m_inGeometry)
+        return;
+    const QScopedValueRollback<bool> guard(m_inGeometry, true);
+    // The table view lays out its headers and scroll bars for a viewport
+    // reaching the bottom; the footer takes one row off it, after which the
+    // vertical range is made to fit the shorter viewport. Showing a scroll
+    // bar changes the viewport again, hence the second pass.
+    for (int pass = 0; pass < 3; ++pass) {
+        const QSize before = viewport()->size();
+        QTableView::updateGeometries();
+        const int footer = m_footerRows > 0 ? defaultRowHeight() : 0;
+        const QMargins margins = viewportMargins();
+        if (margins.bottom() != footer)
+            setViewportMargins(margins.left(), margins.top(), margins.right(), footer);
+        if (footer > 0) {
+            const QRect port = viewport()->geometry();
+            if (verticalHeader()->isVisible())
+                verticalHeader()->setGeometry(port.left() - verticalHeader()->width(), port.top(),
+                                              verticalHeader()->width(), port.height());
+            const int rows = m_model->rowCount();
+            const int fit = std::max(1, port.height() / std::max(1, defaultRowHeight()));
+            verticalScrollBar()->setPageStep(fit);
+            verticalScrollBar()->setRange(0, std::max(0, rows - fit));
+        }
+        if (viewport()->size() == before)
+            break;
+    }
+    m_footer->setVisible(m_footerRows > 0);
+    if (m_footerRows > 0) {
+        m_footer->setGeometry(footerRect());
+        m_footer->raise();
+        m_footer->update();
+    }
+    layoutOverlays();
+}
+
+void DataGrid::scrollContentsBy(int dx, int dy)
+{
+    QTableView::scrollContentsBy(dx, dy);
+    if (dx != 0)
+        m_footer->update();
+    layoutOverlays();
+}
+
+void DataGrid::resizeEvent(QResizeEvent *event)
+{
+    QTableView::resizeEvent(event);
+    layoutOverlays();
+}
+
+void DataGrid::updateIndicatorWidth()
+{
+    // As wide as the record count's text, plus the indicator and a margin.
+    const int count = std::max(1, m_model->rowCount());
+    const int text = verticalHeader()->fontMetrics().horizontalAdvance(QString::number(count));
+    const int width = text + kIndicatorWidth + 10;
+    if (verticalHeader()->width() != width || verticalHeader()->minimumWidth() != width)
+        verticalHeader()->setFixedWidth(width);
+    layoutOverlays();
+}
+
+} // namespace qelvar

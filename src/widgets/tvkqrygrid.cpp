@@ -1,0 +1,11 @@
+#include "widgets/tvkqrygrid.h"
+
+namespace qelvar {
+
+TVkQryGrid::TVkQryGrid(QWidget *parent) : DataGrid(parent)
+{
+    setFrameShadow(QFrame::Plain);
+    setReadOnly(true);
+}
+
+} // namespace qelvar

@@ -1,0 +1,389 @@
+#include "exchange/dataset.h"
+#include "store/appfolders.h"
+#include "store/inifile.h"
+#include "widgets/griddelegate.h"
+#include "widgets/gridmodel.h"
+#include "widgets/tvkdbgrid.h"
+#include "widgets/tvkhelper.h"
+#include "widgets/tvklabel.h"
+#include "widgets/tvkqrygrid.h"
+
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QMenu>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <QtTest>
+
+using namespace qelvar;
+
+namespace {
+
+// Lines of a document: article, quantity, four-place amount, colour.
+std::unique_ptr<DataSet> makeLines()
+{
+    auto set = std::make_unique<DataSet>();
+    set->setFields(
+        {DataField{QStringLiteral("cpCode"), ColType::Text, 20, QStringLiteral("产品")},
+         DataField{QStringLiteral("qty"), ColType::Integer, 0, QStringLiteral("数量")},
+         DataField{QStringLiteral("amt"), ColType::Decimal, 13, QStringLiteral("用量")},
+         DataField{QStringLiteral("shCode"), ColType::Text, 10, QStringLiteral("色号")}});
+    set->addRecord({QStringLiteral("A01"), 100, QStringLiteral("1.0001"), QStringLiteral("红")});
+    set->addRecord({QStringLiteral("A02"), 50, QStringLiteral("2.5"), QStringLiteral("蓝")});
+    set->addRecord({QStringLiteral("A03"), 100, QStringLiteral("0.0003"), QStringLiteral("红")});
+    set->addRecord({QStringLiteral("B01"), 7, QStringLiteral("10"), QStringLiteral("白")});
+    set->open();
+    return set;
+}
+
+QPoint cellCenter(const DataGrid &grid, int row, int column)
+{
+    return grid.visualRect(grid.model()->index(row, column)).center();
+}
+
+// A point of the cell's background, away from its text.
+QColor cellBackground(DataGrid &grid, int row, int column)
+{
+    const QRect r = grid.visualRect(grid.model()->index(row, column));
+    const QImage image = grid.viewport()->grab().toImage();
+    return image.pixelColor(r.right() - 3, r.top() + 3);
+}
+
+} // namespace
+
+class WidgetsGridTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(m_home.isValid());
+        qputenv("QELVAR_HOME", m_home.path().toUtf8());
+    }
+
+    void rightClickBuildsCaptionsAndFilters()
+    {
+        auto set = makeLines();
+        TVkQryGrid grid;
+        grid.setDataSet(set.get());
+        grid.resize(500, 300);
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+
+        QTest::mouseClick(grid.viewport(), Qt::RightButton, {}, cellCenter(grid, 0, 1));
+        QTRY_VERIFY(grid.popupMenu()->isVisible());
+        QStringList captions;
+        for (QAction *a : grid.popupMenu()->actions())
+            captions << a->text();
+        QCOMPARE(captions,
+                 (QStringList{QStringLiteral("按数量升序排列"), QStringLiteral("按数量降序排列"),
+                              QStringLiteral("只留“100”筛选"), QStringLiteral("剔除“100”筛选"),
+                              QStringLiteral("取消筛选")}));
+        grid.popupMenu()->hide();
+
+        grid.popFilterIn()->trigger();
+        QCOMPARE(set->filterText(), QStringLiteral("qty = 100"));
+        QCOMPARE(grid.model()->rowCount(), 2);
+        QCOMPARE(grid.footerText(1), QStringLiteral("200"));
+
+        grid.popFilterUn()->trigger();
+        QVERIFY(!set->isFiltered());
+        QCOMPARE(grid.model()->rowCount(), 4);
+    }
+
+    void menuOpensOnlyOverCells_data()
+    {
+        QTest::addColumn<int>("where");
+        QTest::addColumn<bool>("opens");
+        QTest::newRow("cell") << 0 << true;
+        QTest::newRow("title row") << 1 << false;
+        QTest::newRow("indicator column") << 2 << false;
+        QTest::newRow("below the last row") << 3 << false;
+    }
+    void menuOpensOnlyOverCells()
+    {
+        QFETCH(int, where);
+        QFETCH(bool, opens);
+        auto set = makeLines();
+        TVkQryGrid grid;
+        grid.setDataSet(set.get());
+        grid.resize(500, 400);
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        grid.setCurrentIndex(grid.model()->index(0, 0));
+        switch (where) {
+        case 0:
+            QTest::mouseClick(grid.viewport(), Qt::RightButton, {}, cellCenter(grid, 1, 0));
+            break;
+        case 1:
+            QTest::mouseClick(grid.horizontalHeader()->viewport(), Qt::RightButton, {},
+                              QPoint(10, 5));
+            break;
+        case 2:
+            QTest::mouseClick(grid.verticalHeader()->viewport(), Qt::RightButton, {}, QPoint(5, 5));
+            break;
+        default:
+            QTest::mouseClick(grid.viewport(), Qt::RightButton, {},
+                              QPoint(10, grid.viewport()->height() - 5));
+        }
+        QCoreApplication::processEvents();
+        QCOMPARE(grid.popupMenu()->isVisible(), opens);
+        grid.popupMenu()->hide();
+    }
+
+    void singleRowFilterIsUndoneByTheNextClick()
+    {
+        auto set = makeLines();
+        TVkQryGrid grid;
+        grid.setDataSet(set.get());
+        grid.resize(500, 300);
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        grid.setCurrentIndex(grid.model()->index(1, 3)); // 蓝
+        grid.filterBySelectedValue();
+        QCOMPARE(grid.model()->rowCount(), 1);
+        grid.setCurrentIndex(grid.model()->index(0, 3));
+        QCOMPARE(cellBackground(grid, 0, 0), GridDelegate::rowColor(true));
+
+        QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, cellCenter(grid, 0, 0));
+        QVERIFY(!set->isFiltered());
+        QCOMPARE(grid.model()->rowCount(), 4);
+        const int row = grid.currentIndex().row();
+        const int other = grid.currentIndex().column() == 0 ? 1 : 0;
+        QCOMPARE(cellBackground(grid, row, other), GridDelegate::rowColor(false));
+        QCOMPARE(cellBackground(grid, row, grid.currentIndex().column()),
+                 GridDelegate::cellColor(false));
+    }
+
+    void apostropheIsRefused()
+    {
+        auto set = makeLines();
+        TVkDBGrid grid;
+        grid.setDataSet(set.get());
+        grid.resize(500, 300);
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        grid.setCurrentIndex(grid.model()->index(0, 0));
+
+        QTest::keyClick(&grid, '\'');
+        QVERIFY(!grid.viewport()->findChild<QLineEdit *>());
+        QCOMPARE(set->state(), DataSet::State::Browse);
+
+        QTest::keyClick(&grid, 'x');
+        auto *editor = grid.viewport()->findChild<QLineEdit *>();
+        QVERIFY(editor);
+        QTest::keyClicks(editor, QStringLiteral("'y'"));
+        QCOMPARE(editor->text(), QStringLiteral("xy"));
+        // Pasted apostrophes go as well.
+        editor->insert(QStringLiteral("'z"));
+        Q_EMIT editor->textEdited(editor->text());
+        QCOMPARE(editor->text(), QStringLiteral("xyz"));
+        QTest::keyClick(editor, Qt::Key_Return);
+        QCOMPARE(set->valueText(0, 0), QStringLiteral("xyz"));
+        QCOMPARE(grid.currentIndex(), grid.model()->index(0, 1)); // Enter moved on like Tab
+    }
+
+    void enterMovesLikeTab()
+    {
+        auto set = makeLines();
+        TVkQryGrid grid;
+        grid.setDataSet(set.get());
+        grid.setColumnHidden(2, true);
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        grid.setCurrentIndex(grid.model()->index(0, 1));
+        QTest::keyClick(&grid, Qt::Key_Return);
+        QCOMPARE(grid.currentIndex(), grid.model()->index(0, 3)); // the hidden column is skipped
+        QTest::keyClick(&grid, Qt::Key_Enter);
+        QCOMPARE(grid.currentIndex(), grid.model()->index(1, 0));
+        QCOMPARE(set->currentRow(), 1);
+        // The read-only grid stops at the very last cell.
+        grid.setCurrentIndex(grid.model()->index(3, 3));
+        QTest::keyClick(&grid, Qt::Key_Return);
+        QCOMPARE(grid.model()->rowCount(), 4);
+    }
+
+    void rowButtonsFollowTheState_data()
+    {
+        QTest::addColumn<bool>("setReadOnly");
+        QTest::addColumn<bool>("gridReadOnly");
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("editable") << false << false << true;
+        QTest::newRow("read-only data") << true << false << false;
+        QTest::newRow("read-only grid") << false << true << false;
+    }
+    void rowButtonsFollowTheState()
+    {
+        QFETCH(bool, setReadOnly);
+        QFETCH(bool, gridReadOnly);
+        QFETCH(bool, shown);
+        auto set = makeLines();
+        set->setReadOnly(setReadOnly);
+        TVkDBGrid grid;
+        grid.setDataSet(set.get());
+        grid.setReadOnly(gridReadOnly);
+        grid.resize(500, 300);
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        grid.setCurrentIndex(grid.model()->index(2, 1));
+        QCOMPARE(!grid.rowerPanel()->isHidden(), shown);
+        if (!shown)
+            return;
+        // Beside the current row, as wide as the indicator column.
+        const QRect row = grid.visualRect(grid.model()->index(2, 1));
+        QCOMPARE(grid.rowerPanel()->y(), grid.viewport()->y() + row.top());
+        QCOMPARE(grid.rowerPanel()->width(), grid.verticalHeader()->width());
+        QCOMPARE(grid.rowerLeft()->toolTip(), QStringLiteral("新增一行"));
+        QCOMPARE(grid.rowerRight()->toolTip(), QStringLiteral("删除该行"));
+
+        grid.rowerLeft()->click();
+        QCOMPARE(set->state(), DataSet::State::Insert);
+        QCOMPARE(grid.currentIndex().row(), 4);
+        QCOMPARE(grid.rowerLeft()->toolTip(), QStringLiteral("确认完成本行"));
+        QCOMPARE(grid.rowerRight()->toolTip(), QStringLiteral("取消本行编辑"));
+        QVERIFY(!grid.footerCover()->isHidden());
+        grid.rowerRight()->click();
+        QCOMPARE(set->state(), DataSet::State::Browse);
+        QCOMPARE(set->recordCount(), 4);
+        QVERIFY(grid.footerCover()->isHidden());
+    }
+
+    void appendTipReachesTheHelpPanels()
+    {
+        const QString caption = QStringLiteral("材料入库单");
+        IniWriteBool(GetIndexIniFile(), TVkHelper::settingSection(), caption, false);
+        QWidget form;
+        form.setWindowTitle(caption);
+        auto *layout = new QVBoxLayout(&form);
+        auto *helper = new TVkHelper(&form);
+        auto *grid = new TVkDBGrid(&form);
+        layout->addWidget(helper);
+        layout->addWidget(grid);
+        auto set = makeLines();
+        grid->setDataSet(set.get());
+        form.resize(600, 400);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        helper->ShowHelp(QStringLiteral("录入材料入库单。"), false);
+        QVERIFY(helper->isHidden());
+
+        grid->setCurrentIndex(grid->model()->index(0, 0));
+        grid->rowerLeft()->click();
+        QVERIFY(!helper->isHidden());
+        QCOMPARE(helper->helpLabel()->ShowText(), TVkDBGrid::appendTip());
+    }
+
+    void downOnTheLastRowAppends()
+    {
+        auto set = makeLines();
+        TVkDBGrid grid;
+        grid.setDataSet(set.get());
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        grid.setCurrentIndex(grid.model()->index(3, 1));
+        QTest::keyClick(&grid, Qt::Key_Down);
+        QCOMPARE(set->state(), DataSet::State::Insert);
+        QCOMPARE(grid.currentIndex(), grid.model()->index(4, 1));
+        // A second Down on the untouched new row adds nothing more.
+        QTest::keyClick(&grid, Qt::Key_Down);
+        QCOMPARE(grid.model()->rowCount(), 5);
+        QTest::keyClick(&grid, Qt::Key_Escape);
+        QCOMPARE(grid.model()->rowCount(), 4);
+    }
+
+    void footerSumsFollowTheColumns()
+    {
+        auto set = makeLines();
+        TVkQryGrid grid;
+        grid.setDataSet(set.get());
+        QList<GridColumn> columns = grid.gridColumns();
+        for (GridColumn &c : columns)
+            c.width = 150;
+        columns[2].displayFormat = QStringLiteral("0.0000");
+        grid.setGridColumns(columns);
+        grid.resize(320, 200);
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        QCOMPARE(grid.footerText(1), QStringLiteral("257"));
+        QCOMPARE(grid.footerText(2), QStringLiteral("13.5004"));
+        QCOMPARE(grid.footerText(0), QString());
+
+        // Between the rows and the horizontal scroll bar.
+        const QRect footer = grid.footerRect();
+        QCOMPARE(footer.top(), grid.viewport()->geometry().bottom() + 1);
+        QVERIFY(grid.horizontalScrollBar()->isVisible());
+        QVERIFY(footer.bottom() < grid.horizontalScrollBar()
+                                      ->parentWidget()
+                                      ->mapTo(&grid, grid.horizontalScrollBar()->pos())
+                                      .y());
+
+        const auto titleLeft = [&](int column) {
+            return grid.horizontalHeader()
+                ->mapTo(&grid, QPoint(grid.horizontalHeader()->sectionViewportPosition(column), 0))
+                .x();
+        };
+        QCOMPARE(grid.footerCellRect(2).left(), titleLeft(2));
+        grid.horizontalScrollBar()->setValue(grid.horizontalScrollBar()->maximum());
+        QCoreApplication::processEvents();
+        QCOMPARE(grid.footerCellRect(2).left(), titleLeft(2));
+        grid.setColumnWidth(0, 60);
+        QCOMPARE(grid.footerCellRect(2).left(), titleLeft(2));
+        QCOMPARE(grid.footerCellRect(2).width(), grid.columnWidth(2));
+    }
+
+    void lastRowStaysAboveTheFooter()
+    {
+        auto set = std::make_unique<DataSet>();
+        set->setFields({DataField{QStringLiteral("n"), ColType::Integer}});
+        for (int i = 0; i < 100000; ++i)
+            set->addRecord({i});
+        set->open();
+        TVkQryGrid grid;
+        grid.setDataSet(set.get());
+        grid.resize(300, 247);
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        QCOMPARE(grid.model()->rowCount(), 100000);
+        grid.scrollToBottom();
+        QCoreApplication::processEvents();
+        const QRect last = grid.visualRect(grid.model()->index(99999, 0));
+        QVERIFY(last.isValid());
+        QVERIFY(last.bottom() < grid.viewport()->height());
+        QCOMPARE(grid.model()->headerData(99999, Qt::Vertical, Qt::DisplayRole).toString(),
+                 QStringLiteral("100000"));
+        QVERIFY(grid.verticalHeader()->width() >
+                grid.verticalHeader()->fontMetrics().horizontalAdvance(QStringLiteral("100000")));
+        QCOMPARE(grid.footerText(0), QStringLiteral("4999950000"));
+    }
+
+    void titleClicksSortAndReverse()
+    {
+        auto set = makeLines();
+        TVkQryGrid grid;
+        grid.setDataSet(set.get());
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        const auto clickTitle = [&](int column) {
+            const int x = grid.horizontalHeader()->sectionViewportPosition(column) + 5;
+            QTest::mouseClick(grid.horizontalHeader()->viewport(), Qt::LeftButton, {},
+                              QPoint(x, 5));
+        };
+        clickTitle(1);
+        QCOMPARE(set->sortText(), QStringLiteral("qty ASC"));
+        QCOMPARE(grid.gridModel()->sortMarker(1), GridModel::SortMarker::Ascending);
+        QCOMPARE(set->valueText(0, 1), QStringLiteral("7"));
+        clickTitle(1);
+        QCOMPARE(set->sortText(), QStringLiteral("qty DESC"));
+        QCOMPARE(set->valueText(0, 1), QStringLiteral("100"));
+        clickTitle(3);
+        QCOMPARE(set->sortText(), QStringLiteral("shCode ASC"));
+        QCOMPARE(grid.gridModel()->sortMarker(1), GridModel::SortMarker::None);
+    }
+
+private:
+    QTemporaryDir m_home;
+};
+
+QTEST_MAIN(WidgetsGridTest)
+#include "widgets_grid.moc"
