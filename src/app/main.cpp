@@ -1,6 +1,7 @@
 // qelvar: the desktop program.
 
 #include "documents/ui/documentwindows.h"
+#include "registers/ui/productorderwindows.h"
 #include "registers/ui/registerwindows.h"
 #include "session/ui/appfonts.h"
 #include "session/ui/tfrmmain.h"
@@ -45,6 +46,7 @@ int main(int argc, char *argv[])
 
     qelvar::TFrmMain window;
     qelvar::InstallRegisterWindows(window);
+    qelvar::InstallProductOrderWindows(window);
     qelvar::InstallDocumentWindows(window);
     QObject::connect(
         &window, &qelvar::TFrmMain::terminateRequested, &app, [] { QCoreApplication::exit(1); },

@@ -8,13 +8,13 @@ namespace qelvar {
 BomLineTable::BomLineTable(Book &book, QString user, QObject *parent)
     : QObject(parent), m_book(book), m_user(std::move(user))
 {
-    m_set.setFields({DataField{QStringLiteral("cpCode"), ColType::Text, 20, QStringLiteral("产品号")},
-                     DataField{QStringLiteral("clCode"), ColType::Text, 20, QStringLiteral("材料号")},
-                     DataField{QStringLiteral("amt"), ColType::Decimal, 8, QStringLiteral("用量")},
-                     DataField{QStringLiteral("price"), ColType::Currency, 19,
-                               QStringLiteral("成本市价")},
-                     DataField{QStringLiteral("costMoney"), ColType::Currency, 19,
-                               QStringLiteral("成本金额"), QStringLiteral("0.00")}});
+    m_set.setFields(
+        {DataField{QStringLiteral("cpCode"), ColType::Text, 20, QStringLiteral("产品号")},
+         DataField{QStringLiteral("clCode"), ColType::Text, 20, QStringLiteral("材料号")},
+         DataField{QStringLiteral("amt"), ColType::Decimal, 8, QStringLiteral("用量")},
+         DataField{QStringLiteral("price"), ColType::Currency, 19, QStringLiteral("成本市价")},
+         DataField{QStringLiteral("costMoney"), ColType::Currency, 19, QStringLiteral("成本金额"),
+                   QStringLiteral("0.00")}});
     m_set.setBeforePost(
         [this](DataSet &set, int row, bool inserting) { beforePost(set, row, inserting); });
     m_set.setBeforeDelete([this](DataSet &set, int row) { beforeDelete(set, row); });
@@ -42,7 +42,9 @@ QString BomLineTable::productCode() const
 void BomLineTable::open(const QString &cpCode)
 {
     m_set.close();
-    m_bom = std::make_unique<ProductBom>(m_book, cpCode, m_user);
+    // Pairing lists opened on the rules of this product keep them.
+    if (!m_bom || m_bom->productCode() != cpCode)
+        m_bom = std::make_unique<ProductBom>(m_book, cpCode, m_user);
     for (const BomLine &line : m_bom->lines())
         m_set.addRecord({cpCode, line.clCode, qint64(line.amt.raw()), qint64(line.price.raw()),
                          qint64(line.costMoney.raw())});
@@ -107,7 +109,8 @@ bool BomLineTable::columnExit(int field)
         return false;
     followCost();
     const bool inserting = m_set.state() == DataSet::State::Insert;
-    const bool hasMaterial = !m_set.value(m_set.currentRow(), FClCode).toString().trimmed().isEmpty();
+    const bool hasMaterial =
+        !m_set.value(m_set.currentRow(), FClCode).toString().trimmed().isEmpty();
     if ((inserting && hasMaterial) || (!inserting && field == FAmt)) {
         const QString saving = m_set.value(m_set.currentRow(), FClCode).toString();
         return postPending() && currentMaterial() == saving.trimmed();
@@ -187,8 +190,12 @@ void BomLineTable::beforePost(DataSet &set, int row, bool inserting)
 
 void BomLineTable::beforeDelete(DataSet &set, int row)
 {
-    if (m_bom)
-        m_bom->removeLine(set.value(row, FClCode).toString());
+    if (!m_bom)
+        return;
+    const QString clCode = set.value(row, FClCode).toString();
+    if (m_askDelete && !m_askDelete(clCode))
+        throw RegisterAbandoned();
+    m_bom->removeLine(clCode);
 }
 
 } // namespace qelvar

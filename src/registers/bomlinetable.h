@@ -4,6 +4,7 @@
 #include "registers/productbom.h"
 
 #include <QObject>
+#include <functional>
 #include <memory>
 
 namespace qelvar {
@@ -47,6 +48,13 @@ public:
     // The stored amount of the current line.
     Decimal4 currentAmount() const;
 
+    // Asked before a stored line is deleted, with its material; unset
+    // counts as Yes. Deleting a line deletes its pairings too.
+    void setDeleteQuestion(std::function<bool(const QString &clCode)> ask)
+    {
+        m_askDelete = std::move(ask);
+    }
+
     // Leaving cell `field` of the current line: true when the line was
     // written to the book.
     bool columnExit(int field);
@@ -72,6 +80,7 @@ private:
     std::unique_ptr<ProductBom> m_bom;
     DataSet m_set;
     bool m_editable = true;
+    std::function<bool(const QString &)> m_askDelete;
     QString m_original; // the material of the line whose edit began
     QString m_justSaved;
     bool m_refused = false;

@@ -40,8 +40,8 @@ void PairingTable::open(ProductBom &bom, const QString &clCode)
     m_productValues = bom.productValues(m_dim);
     m_materialValues = bom.materialValues(clCode, m_dim);
     for (const PairingRow &row : bom.pairings(clCode, m_dim))
-        m_set.addRecord({bom.productCode(), clCode, row.cpValue, row.clValue,
-                         qint64(row.amt.raw()), row.aRate});
+        m_set.addRecord({bom.productCode(), clCode, row.cpValue, row.clValue, qint64(row.amt.raw()),
+                         row.aRate});
     m_set.open();
     m_set.setReadOnly(!m_editable);
 }

@@ -43,8 +43,9 @@ void addColumns(RegisterDef &def, std::initializer_list<std::pair<const char *, 
 RegisterDef ProductOrderDefs::products(const ClassCaptionList &productClasses)
 {
     RegisterDef def = base("FrmMDItCP", "登记产品");
-    def.listSql = QStringLiteral("SELECT cpCode, cpName, brand, khCode, attr1, attr2, attr3, remark, "
-                                 "stopp, upMan, upTime FROM tCP ORDER BY cpCode");
+    def.listSql =
+        QStringLiteral("SELECT cpCode, cpName, brand, khCode, attr1, attr2, attr3, remark, "
+                       "stopp, upMan, upTime FROM tCP ORDER BY cpCode");
     // Two paragraphs, each indented by two ideographic spaces.
     def.helpText =
         QStringLiteral("　　工厂生产产品。订单的主体，登记订单之前，必须先登记有产品。同一产品在其"
