@@ -153,6 +153,11 @@ struct FilterCase {
     int rows;
 };
 
+void PrintTo(const FilterCase &c, std::ostream *os)
+{
+    *os << c.text;
+}
+
 class DataSetFilterTest : public DataSetTest, public ::testing::WithParamInterface<FilterCase> {};
 
 TEST_P(DataSetFilterTest, KeepsMatchingRecords)

@@ -30,6 +30,11 @@ struct NameCase {
     const char *saved;
 };
 
+void PrintTo(const NameCase &c, std::ostream *os)
+{
+    *os << c.typed << " as format " << int(c.format);
+}
+
 class ExportFileNameTest : public ::testing::TestWithParam<NameCase> {};
 
 TEST_P(ExportFileNameTest, AppliesTheExtensionRule)

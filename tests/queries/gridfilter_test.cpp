@@ -123,6 +123,11 @@ struct SortCase {
     const char *expected;
 };
 
+void PrintTo(const SortCase &c, std::ostream *os)
+{
+    *os << c.field << (c.descending ? " DESC" : " ASC");
+}
+
 class GridSortExprTest : public ::testing::TestWithParam<SortCase> {};
 
 TEST_P(GridSortExprTest, AddsTheArticleKeys)

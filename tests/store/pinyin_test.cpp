@@ -54,6 +54,11 @@ struct Sample {
     const char *syllable;
 };
 
+void PrintTo(const Sample &s, std::ostream *os)
+{
+    *os << s.character;
+}
+
 class PinyinSampleTest : public ::testing::TestWithParam<Sample> {};
 
 // The sample rows: the character's GBK code and its reading.
