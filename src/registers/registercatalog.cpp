@@ -1,43 +1,14 @@
 #include "registers/registercatalog.h"
 
 #include "registers/productorderdefs.h"
+#include "registers/registerdefbuilder.h"
 #include "store/storeerror.h"
 
 namespace qelvar {
 
+using namespace regdef;
+
 namespace {
-
-RegisterDef base(const char *component, const char *caption)
-{
-    RegisterDef def;
-    def.componentName = QLatin1String(component);
-    def.caption = QString::fromUtf8(caption);
-    const RegisterKind kind = RegisterKind::fromComponentName(def.componentName);
-    def.table = kind.table;
-    def.keyField = kind.keyField;
-    def.tblIndex = kind.tblIndex;
-    def.noDetail = kind.noDetail;
-    return def;
-}
-
-void addField(RegisterDef &def, const char *name, const char *caption, const char *format = "")
-{
-    def.fields.push_back(SchemaField(def.table, QLatin1String(name), QString::fromUtf8(caption),
-                                     QLatin1String(format)));
-}
-
-// upMan and upTime close every list; they show only in the status bar.
-void addStamps(RegisterDef &def)
-{
-    addField(def, "upMan", "登记人");
-    addField(def, "upTime", "登记时间");
-}
-
-void addColumns(RegisterDef &def, std::initializer_list<std::pair<const char *, int>> columns)
-{
-    for (const auto &[field, width] : columns)
-        def.columns.push_back(RegisterColumn{QLatin1String(field), width});
-}
 
 // Customers and suppliers share one layout; `prefix` is "kh" or "cs".
 RegisterDef trader(const char *component, const char *caption, const char *codeCaption,
