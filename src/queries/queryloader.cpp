@@ -2,6 +2,7 @@
 
 #include "exchange/dataset.h"
 #include "store/book.h"
+#include "store/sqlitebind.h"
 #include "store/storeerror.h"
 
 #include <QSqlDriver>
@@ -14,33 +15,6 @@
 namespace qelvar {
 
 namespace {
-
-void bind(sqlite3_stmt *stmt, int index, const QVariant &v)
-{
-    if (!v.isValid() || v.isNull()) {
-        sqlite3_bind_null(stmt, index);
-        return;
-    }
-    switch (v.typeId()) {
-    case QMetaType::Bool:
-        sqlite3_bind_int64(stmt, index, v.toBool() ? 1 : 0);
-        return;
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-        sqlite3_bind_int64(stmt, index, v.toLongLong());
-        return;
-    case QMetaType::Double:
-        sqlite3_bind_double(stmt, index, v.toDouble());
-        return;
-    default: {
-        const QByteArray text = v.toString().toUtf8();
-        sqlite3_bind_text64(stmt, index, text.constData(), sqlite3_uint64(text.size()),
-                            SQLITE_TRANSIENT, SQLITE_UTF8);
-    }
-    }
-}
 
 DataField hinted(const QString &name, const FieldHints &hints, const char *declared)
 {
@@ -99,7 +73,7 @@ QueryRowReader::QueryRowReader(Book &book, const SqlPart &statement, const Field
         throw StoreError(
             QStringLiteral("查询语句有误：%1").arg(QString::fromUtf8(sqlite3_errmsg(s.db))));
     for (int i = 0; i < statement.binds.size(); ++i)
-        bind(s.stmt, i + 1, statement.binds.at(i));
+        BindSqliteValue(s.stmt, i + 1, statement.binds.at(i));
     s.columns = sqlite3_column_count(s.stmt);
     s.lastBytes.resize(size_t(s.columns));
     // An empty text is a value ('' is "no colour"), never NULL.
