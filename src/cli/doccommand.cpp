@@ -4,9 +4,11 @@
 // book when a command fails.
 
 #include "cli/commands.h"
+#include "cli/sheetimportcli.h"
 
 #include "documents/cargosheet.h"
 #include "documents/documentkind.h"
+#include "documents/documentlineimport.h"
 #include "documents/moneysheet.h"
 #include "documents/sheeterror.h"
 #include "documents/sheetfinder.h"
@@ -36,7 +38,11 @@ const char *const kUsage =
     "doc list FILE KIND [--from DATE] [--to DATE]             单据列表（JSON）\n"
     "doc check|uncheck FILE KIND NUMBER [--user NAME]         审核 / 撤审\n"
     "doc delete FILE KIND NUMBER                              删除单据\n"
-    "doc print FILE KIND NUMBER --pdf OUT.pdf [--user NAME]   打印单据到 PDF";
+    "doc print FILE KIND NUMBER --pdf OUT.pdf [--user NAME]   打印单据到 PDF\n"
+    "doc import-lines FILE KIND NUMBER 表格文件 [--map \"字段=列,...\"] [--from-row 2]\n"
+    "    [--sheet 工作表] [--user NAME]                        "
+    "从电子表格导入未审核单据的明细并保存；\n"
+    "                                                         不给 --map 时按标题行同名配对";
 
 // The user the command line acts as: the built-in user with every right,
 // unless --user names another for the stamps.
@@ -449,6 +455,49 @@ int docAct(const QString &action, const Options &o, QTextStream &out)
     return 0;
 }
 
+// Lines from a worksheet into a saved, unchecked cargo document: each row
+// is checked like a typed line, and the document is saved with its new
+// lines in one transaction, or left as it was when no line was accepted or
+// the import stopped.
+int docImportLines(const QStringList &args, QTextStream &out, QTextStream &err)
+{
+    SheetImportOptions o;
+    try {
+        o = ParseSheetImportOptions(args);
+    } catch (const SheetImportUsageError &e) {
+        throw InputError(e.text);
+    }
+    if (o.positional.size() != 4)
+        throw InputError(QStringLiteral("doc import-lines FILE KIND NUMBER 表格文件 [--map ...]"));
+    const DocumentKind &kind = kindOf(o.positional[1]);
+    if (kind.money)
+        throw InputError(QStringLiteral("%1没有明细，不能导入").arg(kind.caption));
+    const qint64 number = numberOf(kind, o.positional[2]);
+    auto book = openBook(o.positional[0]);
+    CargoSheet sheet(*book, kind, o.user, SheetRights::all());
+    sheet.open(number);
+    sheet.edit();
+    DocumentLineImportTarget target(sheet, book.get());
+    ImportReport report;
+    try {
+        report = RunSheetImport(o.positional[3], target, o);
+    } catch (const SheetImportUsageError &e) {
+        sheet.cancel();
+        throw InputError(e.text);
+    } catch (...) {
+        sheet.cancel();
+        throw;
+    }
+    if (!report.stopReason.isEmpty() || report.saved == 0) {
+        sheet.cancel();
+        report.saved = 0;
+    } else {
+        sheet.save();
+        out << "已保存 " << sheet.formattedNumber() << "\n";
+    }
+    return PrintSheetImportReport(report, out, err);
+}
+
 } // namespace
 
 int RunDocCommand(const QStringList &args, QTextStream &out, QTextStream &err)
@@ -458,6 +507,8 @@ int RunDocCommand(const QStringList &args, QTextStream &out, QTextStream &err)
             throw InputError(
                 QString::fromUtf8(kUsage).split(QLatin1Char('\n')).join(QStringLiteral("；")));
         const QString sub = args.first();
+        if (sub == QLatin1String("import-lines"))
+            return docImportLines(args.mid(1), out, err);
         const Options o = parseOptions(sub, args.mid(1));
         if (sub == QLatin1String("add"))
             return docAdd(o, out);

@@ -1,11 +1,13 @@
-// reg list / put / delete: the registers from the command line, through the
-// same rules as the register windows (rights of the given user, stamps,
-// normalisation, cascades).
+// reg list / put / delete / import: the registers from the command line,
+// through the same rules as the register windows (rights of the given user,
+// stamps, normalisation, cascades).
 
 #include "cli/commands.h"
+#include "cli/sheetimportcli.h"
 
 #include "registers/employeephoto.h"
 #include "registers/registercatalog.h"
+#include "registers/registerimport.h"
 #include "registers/registertable.h"
 #include "session/rights.h"
 #include "session/session.h"
@@ -24,7 +26,9 @@ namespace {
 
 const char *const kUsage =
     "reg list FILE TABLE [--json] | reg put FILE TABLE field=value ... [--user NAME] | "
-    "reg delete FILE TABLE CODE [--user NAME]";
+    "reg delete FILE TABLE CODE [--user NAME] | "
+    "reg import FILE TABLE SHEET.xlsx [--map \"clCode=A,clName=B\"] [--from-row 2] "
+    "[--sheet NAME] [--user NAME]";
 
 int badArguments(QTextStream &err, const QString &what)
 {
@@ -258,6 +262,37 @@ int regDelete(QStringList args, QTextStream &out, QTextStream &err)
     return 0;
 }
 
+// Rows of a worksheet into a register, each saved as a typed record would
+// be; refused rows go to the import log.
+int regImport(const QStringList &args, QTextStream &out, QTextStream &err)
+{
+    SheetImportOptions options;
+    try {
+        options = ParseSheetImportOptions(args);
+    } catch (const SheetImportUsageError &e) {
+        return badArguments(err, e.text);
+    }
+    if (options.positional.size() != 3)
+        return badArguments(err, QString::fromLatin1(kUsage));
+    BookOpenOptions bookOptions;
+    bookOptions.registerSession = false;
+    bookOptions.sessionUser = options.user;
+    std::unique_ptr<Book> book = Book::open(options.positional[0], bookOptions);
+    const ClassCaptions classes = SysParams::ReadClassCaptions(*book, QStringLiteral("CL"));
+    RegisterDef def = RegisterCatalog::byTable(options.positional[1], classes);
+    Rights rights;
+    rights.load(*book, options.user, Session::IsSuperUserName(options.user));
+    const RegisterContext context{options.user, RegisterRights::fromSession(rights, def.tblIndex)};
+    const RegisterService service(*book, std::move(def), context);
+    RegisterImportTarget target(service);
+    try {
+        return PrintSheetImportReport(RunSheetImport(options.positional[2], target, options), out,
+                                      err);
+    } catch (const SheetImportUsageError &e) {
+        return badArguments(err, e.text);
+    }
+}
+
 } // namespace
 
 int RunRegCommand(const QStringList &args, QTextStream &out, QTextStream &err)
@@ -272,6 +307,8 @@ int RunRegCommand(const QStringList &args, QTextStream &out, QTextStream &err)
             return regPut(args.mid(1), out, err);
         if (sub == QLatin1String("delete"))
             return regDelete(args.mid(1), out, err);
+        if (sub == QLatin1String("import"))
+            return regImport(args.mid(1), out, err);
         return badArguments(err, QStringLiteral("未知的 reg 子命令：%1").arg(sub));
     } catch (const StoreError &e) {
         err << oneLine(e.message()) << "\n";
@@ -287,7 +324,12 @@ const CommandRegistration regRegistration{
     {"reg",
      "reg list FILE TABLE [--json]              列出登记表（tCK tYG tCS tKH tCL）\n"
      "reg put FILE TABLE 字段=值 ... [--user 名]  按编号新增或修改一条登记\n"
-     "reg delete FILE TABLE CODE [--user 名]     删除一条登记及其明细",
+     "reg delete FILE TABLE CODE [--user 名]     删除一条登记及其明细\n"
+     "reg import FILE TABLE 表格文件 [--map \"字段=列,...\"] [--from-row 2] [--sheet 工作表] "
+     "[--user 名]\n"
+     "                                          从电子表格（xlsx xls ods csv）导入登记；\n"
+     "                                          不给 --map 时按标题行同名配对；\n"
+     "                                          输出保存与拒绝的行数及导入日志",
      &RunRegCommand}};
 
 } // namespace

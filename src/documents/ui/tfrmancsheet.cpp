@@ -2,6 +2,7 @@
 
 #include "documents/cargosheet.h"
 #include "documents/documentkind.h"
+#include "documents/documentlineimport.h"
 #include "documents/sheetrights.h"
 #include "documents/sheetsettings.h"
 #include "documents/ui/cargolineset.h"
@@ -9,6 +10,7 @@
 #include "documents/ui/printpreview.h"
 #include "documents/ui/sheettitlestrip.h"
 #include "exchange/dataset.h"
+#include "exchange/ui/importspreadsheet.h"
 #include "printing/cargodocumentprint.h"
 #include "registers/ui/keytitlestyle.h"
 #include "registers/ui/tfrmmodeditdddtl.h"
@@ -83,6 +85,10 @@ void TFrmAncSheet::createMenus()
     PopupTools = new QMenu(this);
     PopupTools->setObjectName(QStringLiteral("PopupTools"));
     PopupTools->addAction(AcToolExpXls);
+    AcToolImpXls = new QAction(QStringLiteral("从电子表格导入明细…"), this);
+    AcToolImpXls->setObjectName(QStringLiteral("AcToolImpXls"));
+    connect(AcToolImpXls, &QAction::triggered, this, &TFrmAncSheet::AcToolImpXlsExecute);
+    PopupTools->addAction(AcToolImpXls);
 
     PopupOptions = new QMenu(this);
     PopupOptions->setObjectName(QStringLiteral("PopupOptions"));
@@ -319,6 +325,7 @@ void TFrmAncSheet::DoSetEditable(bool editing)
 void TFrmAncSheet::updateOwnActions()
 {
     AcToolExpXls->setEnabled(m_sheet->canExport());
+    AcToolImpXls->setEnabled(m_sheet->canImport());
 }
 
 void TFrmAncSheet::DoSetColTitle(TVkDBGrid *grid)
@@ -528,6 +535,25 @@ void TFrmAncSheet::AcToolExpXlsExecute()
     } catch (const std::exception &e) {
         reportError(e);
     }
+}
+
+void TFrmAncSheet::AcToolImpXlsExecute()
+{
+    if (!m_sheet->canImport())
+        return;
+    // The line being typed is finished first, as for saving; one that cannot
+    // be posted stays in the grid for the clerk to correct.
+    if (!beforeSave())
+        return;
+    try {
+        DocumentLineImportTarget target(*m_sheet, session().book());
+        ImportSpreadsheetToGrid(target, GrdBody, this,
+                                QStringLiteral("导入的明细要在保存单据后才记入账册。"));
+    } catch (const std::exception &e) {
+        reportError(e);
+    }
+    m_lines->reload();
+    updateActions();
 }
 
 // ---------------------------------------------------------------- settings

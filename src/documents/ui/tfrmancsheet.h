@@ -53,6 +53,8 @@ public Q_SLOTS:
     void DoShowMxEdit();
     // AcToolExpXls: the shown document's lines to a spreadsheet file.
     void AcToolExpXlsExecute();
+    // AcToolImpXls: lines from a spreadsheet into the document being edited.
+    void AcToolImpXlsExecute();
 
 protected:
     TFrmAncSheet(Session &session, const QString &kindCode, TFrmModSheetFind *finder,
@@ -89,6 +91,7 @@ private:
     CargoLineSet *m_lines = nullptr;
 
     QAction *AcToolExpXls = nullptr;
+    QAction *AcToolImpXls = nullptr;
     QMenu *PopupTools = nullptr;
     QMenu *PopupOptions = nullptr;
     QMenu *PopupColumns = nullptr;

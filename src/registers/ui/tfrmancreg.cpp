@@ -1,6 +1,8 @@
 #include "registers/ui/tfrmancreg.h"
 
+#include "exchange/ui/importspreadsheet.h"
 #include "queries/gridfilter.h"
+#include "registers/registerimport.h"
 #include "registers/registerlayout.h"
 #include "registers/ui/keytitlestyle.h"
 #include "session/session.h"
@@ -102,6 +104,7 @@ void TFrmAncReg::createActions()
     AcMainInfo->setIcon(LoadResIcon(QStringLiteral("bmp_drop")));
     AcMainInfo->setToolTip(QStringLiteral("点此再次查看帮助"));
     make(AcToolExpXls, "AcToolExpXls", QStringLiteral("导出列表到文件…"));
+    make(AcToolImpXls, "AcToolImpXls", QStringLiteral("从电子表格导入…"));
     make(AcToolCellCopy, "AcToolCellCopy", QStringLiteral("复制单元格"));
     AcToolCellCopy->setShortcut(QKeySequence(QStringLiteral("Ctrl+D")));
     make(AcToolCellPaste, "AcToolCellPaste", QStringLiteral("粘贴到单元格"));
@@ -131,6 +134,7 @@ void TFrmAncReg::createActions()
     connect(AcMainCancel, &QAction::triggered, this, &TFrmAncReg::AcMainCancelExecute);
     connect(AcMainInfo, &QAction::triggered, this, &TFrmAncReg::AcMainInfoExecute);
     connect(AcToolExpXls, &QAction::triggered, this, &TFrmAncReg::AcToolExpXlsExecute);
+    connect(AcToolImpXls, &QAction::triggered, this, &TFrmAncReg::AcToolImpXlsExecute);
     connect(AcToolCellCopy, &QAction::triggered, this, &TFrmAncReg::AcToolCellCopyExecute);
     connect(AcToolCellPaste, &QAction::triggered, this, &TFrmAncReg::AcToolCellPasteExecute);
     connect(AcToolSortA, &QAction::triggered, this, [this] { AcToolSortExecute(false); });
@@ -144,9 +148,8 @@ void TFrmAncReg::createMenus()
 {
     PopupTools = new QMenu(this);
     PopupTools->setObjectName(QStringLiteral("PopupTools"));
-    // The import joins the menu with the spreadsheet import; no dead item
-    // stands in for it until then.
     PopupTools->addAction(AcToolExpXls);
+    PopupTools->addAction(AcToolImpXls);
     PopupTools->addAction(AcToolCellCopy);
     PopupTools->addAction(AcToolCellPaste);
     PopupTools->addSeparator()->setObjectName(QStringLiteral("popToolDiv1"));
@@ -372,6 +375,9 @@ void TFrmAncReg::updateActions()
     AcMainPost->setEnabled(t.canPost());
     AcMainCancel->setEnabled(t.canCancel());
     AcToolExpXls->setEnabled(t.canExport());
+    // Imported rows are saved straight into the book: not while a record of
+    // the list is pending.
+    AcToolImpXls->setEnabled(t.canImport() && t.isBrowsing());
     AcToolCellCopy->setEnabled(t.canCopyCell(field));
     AcToolCellPaste->setEnabled(t.canPasteCell(field));
     AcToolSortA->setEnabled(t.canSort());
@@ -466,6 +472,32 @@ void TFrmAncReg::AcToolExpXlsExecute()
 {
     ExportGridToFile(GrdMain, true, this);
     PnlMainBar->setFocus();
+}
+
+void TFrmAncReg::AcToolImpXlsExecute()
+{
+    if (!m_table->canImport() || !m_table->isBrowsing())
+        return;
+    // The import writes through the register's own rules and columns; the
+    // list keeps its columns, widths and hidden ones exactly as they were,
+    // and is read again to show the new rows.
+    const QList<GridColumn> kept = GrdMain->gridColumns();
+    std::optional<ImportReport> report;
+    {
+        RegisterImportTarget target(m_table->service());
+        report = ImportSpreadsheetToGrid(target, PnlMainBar, this);
+    }
+    if (report) {
+        try {
+            m_table->open();
+        } catch (const StoreError &e) {
+            MsgWarn(e.message(), this);
+        }
+        GrdMain->setGridColumns(kept);
+        selectCell(m_table->dataSet().currentRow(), keyColumn());
+        EvttdMainOnAfterScroll();
+    }
+    updateActions();
 }
 
 void TFrmAncReg::AcToolCellCopyExecute()

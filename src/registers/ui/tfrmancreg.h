@@ -107,6 +107,7 @@ private:
     void AcMainCancelExecute();
     void AcMainInfoExecute();
     void AcToolExpXlsExecute();
+    void AcToolImpXlsExecute();
     void AcToolCellCopyExecute();
     void AcToolCellPasteExecute();
     void AcToolSortExecute(bool descending);
@@ -141,6 +142,7 @@ private:
     QAction *AcMainHelp = nullptr;
     QAction *AcMainInfo = nullptr;
     QAction *AcToolExpXls = nullptr;
+    QAction *AcToolImpXls = nullptr;
     QAction *AcToolCellCopy = nullptr;
     QAction *AcToolCellPaste = nullptr;
     QAction *AcToolSortA = nullptr;
