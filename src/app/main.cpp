@@ -1,6 +1,9 @@
 // qelvar: the desktop program.
 
 #include "documents/ui/documentwindows.h"
+#include "queries/ui/balancequerywindows.h"
+#include "queries/ui/progressquerywindows.h"
+#include "queries/ui/summaryquerywindows.h"
 #include "registers/ui/productorderwindows.h"
 #include "registers/ui/registerwindows.h"
 #include "session/ui/appfonts.h"
@@ -48,6 +51,9 @@ int main(int argc, char *argv[])
     qelvar::InstallRegisterWindows(window);
     qelvar::InstallProductOrderWindows(window);
     qelvar::InstallDocumentWindows(window);
+    qelvar::InstallBalanceQueryWindows(window);
+    qelvar::InstallProgressQueryWindows(window);
+    qelvar::InstallSummaryQueryWindows(window);
     QObject::connect(
         &window, &qelvar::TFrmMain::terminateRequested, &app, [] { QCoreApplication::exit(1); },
         Qt::QueuedConnection);

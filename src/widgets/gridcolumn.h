@@ -17,6 +17,7 @@ struct GridColumn {
     bool footerSum = true;      // numeric columns show their sum in the footer
     bool readOnly = false;
     QStringList pickList = {}; // values offered by the cell's drop-down
+    QString footerFormat = {}; // pattern of the footer sum; empty: displayFormat
 };
 
 } // namespace qelvar

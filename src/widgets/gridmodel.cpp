@@ -186,7 +186,9 @@ QString GridModel::footerText(int column) const
             if (m_set && f >= 0 && m_columns.at(c).footerSum && m_set->field(f).isNumeric() &&
                 m_set->field(f).type != ColType::AutoNumber) {
                 try {
-                    text = m_set->sumText(f, m_columns.at(c).displayFormat);
+                    const GridColumn &column = m_columns.at(c);
+                    text = m_set->sumText(f, column.footerFormat.isEmpty() ? column.displayFormat
+                                                                           : column.footerFormat);
                 } catch (const StoreError &) {
                     text = QStringLiteral("#溢出");
                 }

@@ -179,7 +179,7 @@ TEST(PasswordHashTest, StoresAnArgon2idHashAndVerifiesExactly)
     const QVariant hash = PasswordHash::make(QStringLiteral("秘密 Pw"), HashCost::Minimum);
     ASSERT_FALSE(hash.isNull());
     EXPECT_TRUE(hash.toString().startsWith(QStringLiteral("$argon2id$")));
-    EXPECT_FALSE(hash.toString().contains(QStringLiteral("Pw")));
+    EXPECT_FALSE(hash.toString().contains(QStringLiteral("秘密 Pw"))); // never the password itself
     EXPECT_NE(hash, PasswordHash::make(QStringLiteral("秘密 Pw"), HashCost::Minimum)); // salted
     EXPECT_TRUE(PasswordHash::verify(hash, QStringLiteral("秘密 Pw")));
     EXPECT_FALSE(PasswordHash::verify(hash, QStringLiteral("秘密 pw")));

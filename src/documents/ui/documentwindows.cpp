@@ -16,47 +16,91 @@
 #include "widgets/msgbox.h"
 
 #include <QPointer>
-#include <memory>
 
 namespace qelvar {
 
 namespace {
 
-using SharedFinder = std::function<TFrmModSheetFind *()>;
+// The finder the document windows of one main window share, kept on the
+// main window itself so that the menu items and the windows opened from a
+// trace find the same one. It reads the book of the session; a new login
+// gets a new one.
+class SharedFinder : public QObject {
+public:
+    explicit SharedFinder(TFrmMain &main) : QObject(&main), m_main(main)
+    {
+        setObjectName(QStringLiteral("SharedSheetFinder"));
+    }
 
-template <class Form> void install(TFrmMain &main, const char *action, const SharedFinder &finder)
-{
-    main.setWindowOpener(QLatin1String(action), [&main, finder] {
-        try {
-            main.OpenForm<Form>([&main, finder] { return new Form(main.session(), finder()); });
-        } catch (const StoreError &e) {
-            MsgWarn(e.message(), &main);
+    static SharedFinder &of(TFrmMain &main)
+    {
+        for (QObject *child : main.children())
+            if (auto *shared = dynamic_cast<SharedFinder *>(child))
+                return *shared;
+        return *new SharedFinder(main);
+    }
+
+    TFrmModSheetFind *finder()
+    {
+        if (!m_finder) {
+            m_finder = new TFrmModSheetFind(*m_main.session().book(), &m_main);
+            connect(&m_main.session(), &Session::closed, m_finder, &QObject::deleteLater);
         }
-    });
+        return m_finder;
+    }
+
+private:
+    TFrmMain &m_main;
+    QPointer<TFrmModSheetFind> m_finder;
+};
+
+template <class Form> DocumentWindow *open(TFrmMain &main)
+{
+    try {
+        return main.OpenForm<Form>(
+            [&main] { return new Form(main.session(), SharedFinder::of(main).finder()); });
+    } catch (const StoreError &e) {
+        MsgWarn(e.message(), &main);
+        return nullptr;
+    }
 }
+
+// The nine windows by kind code, with their menu actions.
+struct KindWindow {
+    const char *code;
+    const char *action;
+    DocumentWindow *(*open)(TFrmMain &);
+};
+const KindWindow kKindWindows[] = {
+    {"CLRK", "AcDatCLRK", &open<TFrmMDIdCLRK>}, {"CLDB", "AcDatCLDB", &open<TFrmMDIdCLDB>},
+    {"CLTC", "AcDatCLTC", &open<TFrmMDIdCLTC>}, {"CPTC", "AcDatCPTC", &open<TFrmMDIdCPTC>},
+    {"CPRK", "AcDatCPRK", &open<TFrmMDIdCPRK>}, {"CPDB", "AcDatCPDB", &open<TFrmMDIdCPDB>},
+    {"CPJH", "AcDatCPJH", &open<TFrmMDIdCPJH>}, {"HKZF", "AcDatHKZF", &open<TFrmMDIdHKZF>},
+    {"HKSQ", "AcDatHKSQ", &open<TFrmMDIdHKSQ>}};
 
 } // namespace
 
 void InstallDocumentWindows(TFrmMain &main)
 {
-    // The finder reads the book of the session; a new login gets a new one.
-    auto holder = std::make_shared<QPointer<TFrmModSheetFind>>();
-    const SharedFinder finder = [&main, holder]() -> TFrmModSheetFind * {
-        if (!*holder) {
-            *holder = new TFrmModSheetFind(*main.session().book(), &main);
-            QObject::connect(&main.session(), &Session::closed, *holder, &QObject::deleteLater);
-        }
-        return *holder;
-    };
-    install<TFrmMDIdCLRK>(main, "AcDatCLRK", finder);
-    install<TFrmMDIdCLDB>(main, "AcDatCLDB", finder);
-    install<TFrmMDIdCLTC>(main, "AcDatCLTC", finder);
-    install<TFrmMDIdCPTC>(main, "AcDatCPTC", finder);
-    install<TFrmMDIdCPRK>(main, "AcDatCPRK", finder);
-    install<TFrmMDIdCPDB>(main, "AcDatCPDB", finder);
-    install<TFrmMDIdCPJH>(main, "AcDatCPJH", finder);
-    install<TFrmMDIdHKZF>(main, "AcDatHKZF", finder);
-    install<TFrmMDIdHKSQ>(main, "AcDatHKSQ", finder);
+    SharedFinder::of(main);
+    for (const KindWindow &k : kKindWindows) {
+        const auto opener = k.open;
+        main.setWindowOpener(QLatin1String(k.action), [&main, opener] { opener(main); });
+    }
+}
+
+DocumentWindow *OpenDocumentWindow(TFrmMain &main, const QString &kindCode, qint64 number)
+{
+    const QString code = kindCode.trimmed();
+    for (const KindWindow &k : kKindWindows) {
+        if (code.compare(QLatin1String(k.code), Qt::CaseInsensitive) != 0)
+            continue;
+        DocumentWindow *window = k.open(main);
+        if (window)
+            window->DoOpenSheet(number);
+        return window;
+    }
+    return nullptr;
 }
 
 } // namespace qelvar
