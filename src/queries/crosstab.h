@@ -4,6 +4,7 @@
 
 namespace qelvar {
 
+class QueryFold;
 class QueryRowReader;
 class QueryStatement;
 
@@ -21,6 +22,10 @@ public:
 
     // Throws QueryError for too many pivot values.
     static QueryResult Fold(QueryRowReader &rows, const QueryStatement &statement);
+    // The same table from the groups the program folded itself: one row
+    // per group of the grouping columns, its cells already summed per pivot
+    // value.
+    static QueryResult Fold(const QueryFold &fold, const QueryStatement &statement);
 
     // The title of the column of the empty value ("(无色号)").
     static QString EmptyValueCaption(const QString &pivotCaption);

@@ -33,6 +33,11 @@ QStringList QueryRunner::listItems(const QueryList &list, const QVariantList &bi
 QueryResult QueryRunner::run(const QueryRequest &request) const
 {
     const QueryStatement statement(m_def, m_fields, request);
+    if (const std::unique_ptr<QueryFold> fold = QueryFold::Run(m_book, statement)) {
+        if (statement.pivot().isEmpty())
+            return QueryResult(fold->dataSet(), statement.columns(), statement.groupCount());
+        return CrossTab::Fold(*fold, statement);
+    }
     if (statement.pivot().isEmpty())
         return QueryResult(LoadQueryRows(m_book, statement.sql(), statement.hints()),
                            statement.columns(), statement.groupCount());

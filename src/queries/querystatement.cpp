@@ -4,6 +4,7 @@
 #include "queries/queryerror.h"
 #include "queries/queryrequest.h"
 #include "queries/querywindowdef.h"
+#include "store/schema.h"
 
 namespace qelvar {
 
@@ -28,17 +29,16 @@ QString captionOr(const QueryFields &fields, const QString &field, const QString
     return f ? f->caption : fallback;
 }
 
-// SUM over no rows is NULL; a total of nothing is 0.
-QString total(const QString &field)
+// Sources that join a register loosely (the line and stock views). The
+// engine keeps such a join in an aggregate even when nothing of the
+// register is read, but leaves it out of a plain row query; the fold reads
+// those sources through a row query of its own.
+bool joinsRegisterLoosely(const QString &source)
 {
-    return QStringLiteral("COALESCE(SUM(%1), 0)").arg(field);
-}
-
-// 100 × done ÷ required, 0 when nothing (or less) is required; never capped.
-QString rate(const QString &done, const QString &required)
-{
-    return QStringLiteral("CASE WHEN SUM(%2) > 0 THEN 100.0 * SUM(%1) / SUM(%2) ELSE 0.0 END")
-        .arg(done, required);
+    for (const ViewDef &v : schema::views())
+        if (v.name.compare(source, Qt::CaseInsensitive) == 0)
+            return v.select.contains(QLatin1String(" LEFT JOIN "));
+    return false;
 }
 
 } // namespace
@@ -106,50 +106,52 @@ std::vector<QueryStatement::Aggregate> QueryStatement::aggregates(const QueryWin
     const auto col = [&](const QString &field, const char *fallback) {
         return captionOr(fields, field, QString::fromUtf8(fallback));
     };
+    const QString amt = QStringLiteral("amt"), setMoney = QStringLiteral("setMoney"),
+                  qty = QStringLiteral("qty"), none;
     switch (def.family) {
     case QueryFamily::CargoSummary:
     case QueryFamily::StockBalance:
         if (def.material)
-            return {{QStringLiteral("sumAmt"), total(QStringLiteral("amt")),
-                     col(QStringLiteral("amt"), "数量"), ColType::Decimal, 13, kQuantityFormat, 4,
-                     true, 0},
-                    {QStringLiteral("sumMoney"), total(QStringLiteral("setMoney")),
-                     col(QStringLiteral("setMoney"), "金额"), ColType::Currency, 0, kMoneyFormat, 4,
-                     true, 0}};
-        return {{QStringLiteral("sumQty"), total(QStringLiteral("qty")),
-                 col(QStringLiteral("qty"), "数量"), ColType::Integer, 0, kPiecesFormat, 0, true,
-                 0}};
+            return {{QStringLiteral("sumAmt"), Sum::Total, amt, none, col(amt, "数量"),
+                     ColType::Decimal, 13, kQuantityFormat, 4, true, 0},
+                    {QStringLiteral("sumMoney"), Sum::Total, setMoney, none, col(setMoney, "金额"),
+                     ColType::Currency, 0, kMoneyFormat, 4, true, 0}};
+        return {{QStringLiteral("sumQty"), Sum::Total, qty, none, col(qty, "数量"),
+                 ColType::Integer, 0, kPiecesFormat, 0, true, 0}};
     case QueryFamily::MoneySummary:
-        return {{QStringLiteral("sumMoney"), total(QStringLiteral("actMoney")),
+        return {{QStringLiteral("sumMoney"), Sum::Total, QStringLiteral("actMoney"), none,
                  col(QStringLiteral("actMoney"), "金额"), ColType::Currency, 0, kMoneyFormat, 4,
                  true, 0}};
     case QueryFamily::OwedBalance:
-        return {{QStringLiteral("balance"), total(QStringLiteral("money")),
+        return {{QStringLiteral("balance"), Sum::Total, QStringLiteral("money"), none,
                  col(QStringLiteral("money"), "余额"), ColType::Currency, 0, kMoneyFormat, 4, true,
                  0}};
     case QueryFamily::Progress:
-        if (def.material)
-            return {
-                {QStringLiteral("needAmt"), QStringLiteral("SUM(ddamt)"),
-                 QStringLiteral("需求数量"), ColType::Decimal, 13, kQuantityFormat, 4, false, 80},
-                {QStringLiteral("inAmt"), QStringLiteral("SUM(rkamt)"), QStringLiteral("入库数量"),
-                 ColType::Decimal, 13, kQuantityFormat, 4, false, 80},
-                {QStringLiteral("doneRate"), rate(QStringLiteral("rkamt"), QStringLiteral("ddamt")),
-                 QStringLiteral("完成率"), ColType::Double, 0, kRateFormat, -1, false, 80}};
-        return {{QStringLiteral("orderQty"), QStringLiteral("SUM(ddqty)"),
-                 QStringLiteral("订单数量"), ColType::Integer, 0, kPiecesFormat, 0, false, 60},
-                {QStringLiteral("tcQty"), QStringLiteral("SUM(tcqty)"), QStringLiteral("投产数量"),
+        if (def.material) {
+            const QString need = QStringLiteral("ddamt"), in = QStringLiteral("rkamt");
+            return {{QStringLiteral("needAmt"), Sum::Plain, need, none, QStringLiteral("需求数量"),
+                     ColType::Decimal, 13, kQuantityFormat, 4, false, 80},
+                    {QStringLiteral("inAmt"), Sum::Plain, in, none, QStringLiteral("入库数量"),
+                     ColType::Decimal, 13, kQuantityFormat, 4, false, 80},
+                    {QStringLiteral("doneRate"), Sum::Rate, in, need, QStringLiteral("完成率"),
+                     ColType::Double, 0, kRateFormat, -1, false, 80}};
+        }
+        const QString ordered = QStringLiteral("ddqty"), tc = QStringLiteral("tcqty"),
+                      rk = QStringLiteral("rkqty"), jh = QStringLiteral("jhqty");
+        return {{QStringLiteral("orderQty"), Sum::Plain, ordered, none, QStringLiteral("订单数量"),
+                 ColType::Integer, 0, kPiecesFormat, 0, false, 60},
+                {QStringLiteral("tcQty"), Sum::Plain, tc, none, QStringLiteral("投产数量"),
                  ColType::Integer, 0, kPiecesFormat, 0, true, 60},
-                {QStringLiteral("tcRate"), rate(QStringLiteral("tcqty"), QStringLiteral("ddqty")),
-                 QStringLiteral("投产率"), ColType::Double, 0, kRateFormat, -1, false, 60},
-                {QStringLiteral("rkQty"), QStringLiteral("SUM(rkqty)"), QStringLiteral("入库数量"),
+                {QStringLiteral("tcRate"), Sum::Rate, tc, ordered, QStringLiteral("投产率"),
+                 ColType::Double, 0, kRateFormat, -1, false, 60},
+                {QStringLiteral("rkQty"), Sum::Plain, rk, none, QStringLiteral("入库数量"),
                  ColType::Integer, 0, kPiecesFormat, 0, true, 60},
-                {QStringLiteral("rkRate"), rate(QStringLiteral("rkqty"), QStringLiteral("ddqty")),
-                 QStringLiteral("入库率"), ColType::Double, 0, kRateFormat, -1, false, 60},
-                {QStringLiteral("jhQty"), QStringLiteral("SUM(jhqty)"), QStringLiteral("交货数量"),
+                {QStringLiteral("rkRate"), Sum::Rate, rk, ordered, QStringLiteral("入库率"),
+                 ColType::Double, 0, kRateFormat, -1, false, 60},
+                {QStringLiteral("jhQty"), Sum::Plain, jh, none, QStringLiteral("交货数量"),
                  ColType::Integer, 0, kPiecesFormat, 0, true, 60},
-                {QStringLiteral("jhRate"), rate(QStringLiteral("jhqty"), QStringLiteral("ddqty")),
-                 QStringLiteral("交货率"), ColType::Double, 0, kRateFormat, -1, false, 60}};
+                {QStringLiteral("jhRate"), Sum::Rate, jh, ordered, QStringLiteral("交货率"),
+                 ColType::Double, 0, kRateFormat, -1, false, 60}};
     }
     return {};
 }
@@ -189,8 +191,9 @@ QueryStatement::QueryStatement(const QueryWindowDef &def, const QueryFields &fie
         const QueryField *box = fields.group(m_pivot);
         m_columns.push_back({m_pivot, box ? box->caption : m_pivot, QueryFields::kDefaultWidth});
     }
-    for (const Aggregate &a : aggregates(def, fields, request)) {
-        select << a.expr + QStringLiteral(" AS ") + a.name;
+    const std::vector<Aggregate> sums = aggregates(def, fields, request);
+    for (const Aggregate &a : sums) {
+        select << expression(a) + QStringLiteral(" AS ") + a.name;
         m_hints.insert(a.name, FieldHint{a.type, a.size, a.caption, a.format});
         if (!m_pivot.isEmpty() && m_pivotQuantity < 0) {
             m_pivotQuantity = int(m_columns.size());
@@ -206,6 +209,61 @@ QueryStatement::QueryStatement(const QueryWindowDef &def, const QueryFields &fie
         m_sql.text += QStringLiteral(" GROUP BY ") + grouping.join(QStringLiteral(", ")) +
                       QStringLiteral(" ORDER BY ") + grouping.join(QStringLiteral(", "));
     m_sql.binds = condition.part().binds;
+    if (!grouping.isEmpty())
+        buildFold(def, grouping, sums, condition.whereText(), condition.part().binds);
+}
+
+const char *QueryStatement::FoldFunctionName()
+{
+    return "qelvar_fold";
+}
+
+QString QueryStatement::expression(const Aggregate &a)
+{
+    switch (a.kind) {
+    case Sum::Total:
+        // SUM over no rows is NULL; a total of nothing is 0.
+        return QStringLiteral("COALESCE(SUM(%1), 0)").arg(a.input);
+    case Sum::Plain:
+        return QStringLiteral("SUM(%1)").arg(a.input);
+    case Sum::Rate:
+        // 100 × done ÷ required, 0 when nothing (or less) is required; never
+        // capped.
+        return QStringLiteral("CASE WHEN SUM(%2) > 0 THEN 100.0 * SUM(%1) / SUM(%2) ELSE 0.0 END")
+            .arg(a.input, a.required);
+    }
+    return {};
+}
+
+void QueryStatement::buildFold(const QueryWindowDef &def, const QStringList &keys,
+                               const std::vector<Aggregate> &aggregates, const QString &where,
+                               const QVariantList &binds)
+{
+    const auto inputOf = [this](const QString &field) {
+        int i = int(m_foldInputs.indexOf(field));
+        if (i < 0) {
+            i = int(m_foldInputs.size());
+            m_foldInputs << field;
+        }
+        return i;
+    };
+    for (const Aggregate &a : aggregates)
+        m_foldAggregates.push_back(
+            {a.kind, inputOf(a.input), a.kind == Sum::Rate ? inputOf(a.required) : -1});
+
+    const QString keyList = keys.join(QStringLiteral(", "));
+    const QString arguments = QStringLiteral("?, ") + keyList + QStringLiteral(", ") +
+                              m_foldInputs.join(QStringLiteral(", "));
+    QString from = def.query + where;
+    if (joinsRegisterLoosely(def.query)) {
+        // LIMIT -1 keeps the row query apart from the aggregate around it.
+        from = QStringLiteral("(SELECT ") + keyList + QStringLiteral(", ") +
+               m_foldInputs.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + from +
+               QStringLiteral(" LIMIT -1)");
+    }
+    m_foldSql.text = QStringLiteral("SELECT %1(%2), %3 FROM %4")
+                         .arg(QLatin1String(FoldFunctionName()), arguments, keyList, from);
+    m_foldSql.binds = binds;
 }
 
 } // namespace qelvar

@@ -45,6 +45,20 @@ std::vector<std::pair<QString, IndexDef>> queryIndexes()
     return out;
 }
 
+// The signed stock movement lists version 5 redefined: the movements of the
+// documents first, the article's register fields joined once after them,
+// so that a balance that reads no register field never looks at it.
+const char *const kStockViews[] = {"qUCLKC", "qUCPKC", "qUCJKC"};
+
+bool viewOutOfDate(Book &book, const QString &name)
+{
+    if (book.dialect().name() != QLatin1String("sqlite"))
+        return BookSchemaVersion(book) < 5;
+    const QVariant stored = book.scalar(
+        QStringLiteral("SELECT sql FROM sqlite_master WHERE type='view' AND name=?"), {name});
+    return stored.toString() != schema::viewStatement(name);
+}
+
 bool indexExists(Book &book, const QString &name)
 {
     const QString sql =
@@ -93,6 +107,18 @@ const std::vector<Step> &steps()
                      b.execScript({QStringLiteral("CREATE INDEX %1 ON %2 (%3)")
                                        .arg(index.name, table,
                                             index.columns.join(QStringLiteral(", ")))});
+         }},
+        {5,
+         [](Book &b) {
+             for (const char *view : kStockViews)
+                 if (viewOutOfDate(b, QLatin1String(view)))
+                     return true;
+             return false;
+         },
+         [](Book &b) {
+             for (const char *view : kStockViews)
+                 if (viewOutOfDate(b, QLatin1String(view)))
+                     schema::recreateView(b, QLatin1String(view));
          }},
     };
     return list;

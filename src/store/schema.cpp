@@ -492,53 +492,78 @@ ViewDef cargoLineView(const QString &kind)
     return v;
 }
 
-// One branch of a signed movement union over a line view. `swap` puts the
-// transfer's destination (trader) into stock; `negate` turns the movement out.
-QString movementBranch(const char *source, bool material, bool swap, bool negate)
+// One branch of a signed movement union, straight over one kind's lines
+// and heads. `swap` puts the transfer's destination (trader) into stock;
+// `negate` turns the movement out. Every column carries its name: the
+// first branch names the columns of the union.
+QString movementBranch(const char *kind, bool material, bool swap, bool negate)
 {
-    const QString place = swap ? QStringLiteral("trader, stock") : QStringLiteral("stock, trader");
-    const QString qty = material ? (negate ? QStringLiteral("0 - amt, 0 - setMoney")
-                                           : QStringLiteral("amt, setMoney"))
-                                 : (negate ? QStringLiteral("0 - qty") : QStringLiteral("qty"));
-    const QString article = material ? QStringLiteral("clCode, shCode, cmCode, xhCode")
-                                     : QStringLiteral("cpCode, shCode, cmCode, xhCode");
-    const QString tail = material ? QStringLiteral("clName, unit, price, attr1, attr2, attr3")
-                                  : QStringLiteral("cpName, brand, khCode, attr1, attr2, attr3");
-    return QStringLiteral("SELECT sheetName, sheetID, dateD, ddCode, ygCode, %1, proof, checkk, "
-                          "%2, %3, %4 FROM %5")
-        .arg(place, article, qty, tail, QString::fromLatin1(source));
+    const QString place = swap ? QStringLiteral("h.trader AS stock, h.stock AS trader")
+                               : QStringLiteral("h.stock AS stock, h.trader AS trader");
+    const QString article =
+        material ? QStringLiteral("b.clCode AS clCode") : QStringLiteral("b.cpCode AS cpCode");
+    const QString qty =
+        material ? (negate ? QStringLiteral("0 - b.amt AS amt, 0 - b.actMoney AS setMoney")
+                           : QStringLiteral("b.amt AS amt, b.actMoney AS setMoney"))
+                 : (negate ? QStringLiteral("0 - b.qty AS qty") : QStringLiteral("b.qty AS qty"));
+    return QStringLiteral("SELECT '%1' AS sheetName, h.sheetID AS sheetID, h.dateD AS dateD, "
+                          "h.ddCode AS ddCode, h.ygCode AS ygCode, %2, h.proof AS proof, "
+                          "h.checkk AS checkk, %3, b.shCode AS shCode, b.cmCode AS cmCode, "
+                          "b.xhCode AS xhCode, %4 FROM d%1mx b JOIN d%1 h ON h.sheetID = b.sheetID")
+        .arg(QString::fromLatin1(kind), place, article, qty);
+}
+
+// A signed stock movement list: the movements of its branches, and the
+// article's register fields joined once to all of them, loosely, as in the
+// line views. A query that reads no register field (a balance by article
+// and place) then never looks at the register.
+ViewDef movementView(const char *name, bool material, const QStringList &branches)
+{
+    ViewDef v{QString::fromLatin1(name),
+              splitColumns(material ? kMaterialLineColumns : kProductLineColumns),
+              {}};
+    const QString reg = material ? QStringLiteral("tCL") : QStringLiteral("tCP");
+    const QString key = material ? QStringLiteral("clCode") : QStringLiteral("cpCode");
+    const QStringList registerFields =
+        material
+            ? QStringList{QStringLiteral("clName"), QStringLiteral("unit"), QStringLiteral("price")}
+            : QStringList{QStringLiteral("cpName"), QStringLiteral("brand"),
+                          QStringLiteral("khCode")};
+    QStringList select;
+    for (const QString &c : v.columns)
+        select << ((registerFields.contains(c) || c.startsWith(QLatin1String("attr")))
+                       ? QStringLiteral("a.") + c
+                       : QStringLiteral("m.") + c);
+    v.select = QStringLiteral("SELECT %1 FROM (%2) m LEFT JOIN %3 a ON a.%4 = m.%4")
+                   .arg(select.join(QStringLiteral(", ")),
+                        branches.join(QStringLiteral(" UNION ALL ")), reg, key);
+    return v;
 }
 
 std::vector<ViewDef> buildViews()
 {
     std::vector<ViewDef> v;
-    const QString unionAll = QStringLiteral(" UNION ALL ");
 
     for (const char *k : kCargoKinds)
         v.push_back(cargoLineView(QString::fromLatin1(k)));
 
     // Material stock: receipts in, transfers out of the source and into the
     // destination, issues to production out.
-    v.push_back(ViewDef{QStringLiteral("qUCLKC"), splitColumns(kMaterialLineColumns),
-                        QStringList{movementBranch("qCLRK", true, false, false),
-                                    movementBranch("qCLDB", true, false, true),
-                                    movementBranch("qCLDB", true, true, false),
-                                    movementBranch("qCLTC", true, false, true)}
-                            .join(unionAll)});
+    v.push_back(movementView(
+        "qUCLKC", true,
+        {movementBranch("CLRK", true, false, false), movementBranch("CLDB", true, false, true),
+         movementBranch("CLDB", true, true, false), movementBranch("CLTC", true, false, true)}));
     // Product stock: receipts in, transfers both ways, deliveries out. Goods
     // put into production never were in a product warehouse.
-    v.push_back(ViewDef{QStringLiteral("qUCPKC"), splitColumns(kProductLineColumns),
-                        QStringList{movementBranch("qCPRK", false, false, false),
-                                    movementBranch("qCPDB", false, false, true),
-                                    movementBranch("qCPDB", false, true, false),
-                                    movementBranch("qCPJH", false, false, true)}
-                            .join(unionAll)});
+    v.push_back(movementView(
+        "qUCPKC", false,
+        {movementBranch("CPRK", false, false, false), movementBranch("CPDB", false, false, true),
+         movementBranch("CPDB", false, true, false), movementBranch("CPJH", false, false, true)}));
     // Work in the workshops: what is put into production is held by the
     // workshop (the document's trader) until it is received into stock.
-    v.push_back(ViewDef{QStringLiteral("qUCJKC"), splitColumns(kProductLineColumns),
-                        QStringList{movementBranch("qCPTC", false, true, false),
-                                    movementBranch("qCPRK", false, true, true)}
-                            .join(unionAll)});
+    v.push_back(movementView(
+        "qUCJKC", false,
+        {movementBranch("CPTC", false, true, false), movementBranch("CPRK", false, true, true)}));
 
     // Payable per supplier: material received raises it, payments lower it.
     v.push_back(ViewDef{
@@ -880,8 +905,9 @@ int currentVersion()
 {
     // 1: the first layout; 2: gGZB.staffDeletedd; 3: the stock movement
     // views rebuilt (upDBKCquery); 4: document lines by article and heads by
-    // counterpart indexed for the queries.
-    return 4;
+    // counterpart indexed for the queries; 5: the stock movement views join
+    // the article register once, after their movements.
+    return 5;
 }
 
 const std::vector<TableDef> &tables()
@@ -943,6 +969,12 @@ void create(Book &book, const QString &bookName)
         book.execScript({createViewSql(v)});
     insertInitialRows(book, bookName);
     tx.commit();
+}
+
+QString viewStatement(const QString &viewName)
+{
+    const ViewDef *v = findView(viewName);
+    return v ? createViewSql(*v) : QString();
 }
 
 void recreateView(Book &book, const QString &viewName)

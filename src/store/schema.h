@@ -72,6 +72,11 @@ QString declaredType(const ColumnDef &column);
 // stores `bookName` as the book's own name. Runs in one transaction.
 void create(Book &book, const QString &bookName);
 
+// The statement that makes one view of views(); empty for an unknown name.
+// SQLite keeps it word for word, which tells a book's view of an older
+// definition from the current one.
+QString viewStatement(const QString &viewName);
+
 // Drops and recreates one view from its definition (used by migrations).
 // The view must exist: a missing view is an error the upgrade reports.
 void recreateView(Book &book, const QString &viewName);
