@@ -37,6 +37,7 @@
 #include <QLineSeries>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QPdfWriter>
 #include <QProcess>
 #include <QPushButton>
@@ -308,6 +309,44 @@ private Q_SLOTS:
 
     // Checked documents only: the unchecked issue is in neither the balance
     // nor its trace, so that the two still add up.
+    // The cross-tab items follow "追溯" in the tools menu, are offered only
+    // while the shown balance is current and holds their column, and re-run
+    // the balance conditions with the pivot.
+    void stockBalanceCrossTab()
+    {
+        TFrmMDIqUCLKC w(*book->session);
+        QStringList order;
+        for (QAction *a : w.toolsMenu()->actions())
+            order << (a->isSeparator() ? QStringLiteral("|") : a->objectName());
+        QCOMPARE(order.mid(order.indexOf(QStringLiteral("AcHistory")) - 1),
+                 (QStringList{"|", "AcHistory", "|", "AcCrossSH", "AcCrossCM", "AcCrossXH"}));
+        QAction *sh = w.crossTabAction(QStringLiteral("shCode"));
+        QAction *cm = w.crossTabAction(QStringLiteral("cmCode"));
+        QCOMPARE(sh->text(), QStringLiteral("按色号交叉统计"));
+        QVERIFY(!sh->isEnabled());
+
+        w.groupBox(QStringLiteral("shCode"))->setChecked(true);
+        queryByMaterialAndPlace(w);
+        QVERIFY(sh->isEnabled());
+        QVERIFY(!cm->isEnabled());
+        w.balanceDate()->setDate(day(6));
+        QVERIFY(!sh->isEnabled()); // stale until queried again
+        w.queryAction()->trigger();
+        QVERIFY(sh->isEnabled());
+
+        sh->trigger();
+        const QueryResult &r = w.result();
+        QCOMPARE(r.columnOf(QStringLiteral("色号")), -1);
+        QCOMPARE(r.rowCount(), 2);
+        const int a = rowWhere(r, QStringLiteral("仓库"), QStringLiteral("A"));
+        const int b = rowWhere(r, QStringLiteral("仓库"), QStringLiteral("B"));
+        QVERIFY(a >= 0 && b >= 0);
+        // On day 6 the removal of day 8 is not counted yet.
+        QCOMPARE(r.valueText(a, r.columnOf(QStringLiteral("数量"))), QStringLiteral("70"));
+        QCOMPARE(r.valueText(b, r.columnOf(QStringLiteral("数量"))), QStringLiteral("30"));
+        QVERIFY(!sh->isEnabled());
+    }
+
     void checkedOnlyTraceAddsUp()
     {
         TFrmMDIqUCLKC w(*book->session);

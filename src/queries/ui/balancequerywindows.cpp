@@ -3,28 +3,22 @@
 #include "documents/ui/documentwindows.h"
 #include "queries/ui/tfrmancquhkmoney.h"
 #include "queries/ui/tfrmancqukccargo.h"
-#include "session/ui/tfrmmain.h"
-#include "store/storeerror.h"
-#include "widgets/msgbox.h"
+#include "session/ui/windowinstall.h"
 
 namespace qelvar {
 
 namespace {
 
+// The balance windows open the documents their traces list in the main
+// window.
 template <class Form> void install(TFrmMain &main, const char *action)
 {
-    main.setWindowOpener(QLatin1String(action), [&main] {
-        try {
-            main.OpenForm<Form>([&main] {
-                auto *form = new Form(main.session());
-                form->setDocumentOpener([&main](const QString &kindCode, qint64 number) {
-                    OpenDocumentWindow(main, kindCode, number);
-                });
-                return form;
-            });
-        } catch (const StoreError &e) {
-            MsgWarn(e.message(), &main);
-        }
+    InstallWindow<Form>(main, action, [&main] {
+        auto *form = new Form(main.session());
+        form->setDocumentOpener([&main](const QString &kindCode, qint64 number) {
+            OpenDocumentWindow(main, kindCode, number);
+        });
+        return form;
     });
 }
 

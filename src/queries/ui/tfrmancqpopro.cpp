@@ -24,7 +24,6 @@ namespace {
 constexpr int kLabelWidth = 40;
 constexpr int kListWidth = 180;
 constexpr int kListGap = 20;
-constexpr int kListRows = 20;
 constexpr int kBoxLeft = 20;
 constexpr int kBoxStep = 90;
 constexpr int kBoxWidth = 70;
@@ -57,24 +56,6 @@ protected:
     }
 };
 
-QLabel *conditionLabel(const QString &text, QWidget *parent)
-{
-    auto *label = new QLabel(text, parent);
-    label->setFixedWidth(kLabelWidth);
-    return label;
-}
-
-QComboBox *conditionList(const char *name, QWidget *parent)
-{
-    auto *box = new QComboBox(parent);
-    box->setObjectName(QLatin1String(name));
-    box->setEditable(false);
-    box->setFixedWidth(kListWidth);
-    box->setMaxVisibleItems(kListRows);
-    box->addItem(AllItemsText());
-    return box;
-}
-
 } // namespace
 
 TFrmAncQpoPro::TFrmAncQpoPro(Session &session, const QueryWindowDef &def, QWidget *parent)
@@ -103,19 +84,17 @@ void TFrmAncQpoPro::createConditions()
     row->setContentsMargins(6, 5, 6, 5);
     row->setSpacing(0);
 
-    ConDdCode = conditionList("ConDdCode", area);
-    ConDdCode->addItems(runner().listItems(def().orderList));
-    ConDdCode->setCurrentIndex(0);
-    row->addWidget(conditionLabel(def().orderList.label, area));
+    ConDdCode = newConditionList(QStringLiteral("ConDdCode"), def().orderList, kListWidth, area);
+    row->addWidget(newConditionLabel(def().orderList.label, kLabelWidth, area));
     row->addWidget(ConDdCode);
     watchCondition(ConDdCode);
     connect(ConDdCode, &QComboBox::currentIndexChanged, this, &TFrmAncQpoPro::EvtConDdCodeOnChange);
 
     if (!def().productList.isEmpty()) {
-        ConCpCode = conditionList("ConCpCode", area);
-        ConCpCode->setCurrentIndex(0);
+        // Filled when an order is chosen.
+        ConCpCode = newConditionList(QStringLiteral("ConCpCode"), QueryList(), kListWidth, area);
         row->addSpacing(kListGap);
-        row->addWidget(conditionLabel(def().productList.label, area));
+        row->addWidget(newConditionLabel(def().productList.label, kLabelWidth, area));
         row->addWidget(ConCpCode);
         watchCondition(ConCpCode);
     }

@@ -41,6 +41,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPrinter>
+#include <QRadioButton>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -52,6 +53,7 @@ namespace {
 const QColor kToolGlyph(40, 90, 150);
 constexpr int kPanelTitleWidth = 70;
 constexpr int kGroupRowHeight = 22;
+constexpr int kConditionListRows = 20;
 constexpr int kIdleInterval = 200; // ms between two idle checks of the actions
 
 // Query printout header: the title, the date range, then the two label and
@@ -332,6 +334,109 @@ QAction *TFrmAncQry::addToolsAction(const QString &name, const QString &caption,
     return a;
 }
 
+void TFrmAncQry::addCrossTabItems()
+{
+    addToolsDivider();
+    AcCrossSH = addToolsAction(QStringLiteral("AcCrossSH"), QStringLiteral("按色号交叉统计"));
+    AcCrossCM = addToolsAction(QStringLiteral("AcCrossCM"), QStringLiteral("按尺码交叉统计"));
+    AcCrossXH = addToolsAction(QStringLiteral("AcCrossXH"), QStringLiteral("按型号交叉统计"));
+    connect(AcCrossSH, &QAction::triggered, this, [this] { DoCrossTab(QStringLiteral("shCode")); });
+    connect(AcCrossCM, &QAction::triggered, this, [this] { DoCrossTab(QStringLiteral("cmCode")); });
+    connect(AcCrossXH, &QAction::triggered, this, [this] { DoCrossTab(QStringLiteral("xhCode")); });
+}
+
+QAction *TFrmAncQry::crossTabAction(const QString &pivotField) const
+{
+    if (pivotField == QLatin1String("shCode"))
+        return AcCrossSH;
+    if (pivotField == QLatin1String("cmCode"))
+        return AcCrossCM;
+    if (pivotField == QLatin1String("xhCode"))
+        return AcCrossXH;
+    return nullptr;
+}
+
+void TFrmAncQry::DoCrossTab(const QString &pivotField)
+{
+    QAction *item = crossTabAction(pivotField);
+    updateActions();
+    if (!item || !item->isEnabled())
+        return;
+    runCrossTab(pivotField);
+}
+
+// ---------------------------------------------------------------- conditions
+
+QLabel *TFrmAncQry::newConditionLabel(const QString &text, int width, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    label->setFixedWidth(width);
+    return label;
+}
+
+QDateEdit *TFrmAncQry::newConditionDate(const QDate &date, const QString &name, int width,
+                                        QWidget *parent)
+{
+    auto *edit = new QDateEdit(date, parent);
+    edit->setObjectName(name);
+    edit->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    edit->setCalendarPopup(true);
+    edit->setFixedWidth(width);
+    return edit;
+}
+
+QComboBox *TFrmAncQry::newConditionList(const QString &name, const QueryList &list, int width,
+                                        QWidget *parent)
+{
+    auto *box = new QComboBox(parent);
+    box->setObjectName(name);
+    box->setEditable(false);
+    box->setFixedWidth(width);
+    box->setMaxVisibleItems(kConditionListRows);
+    box->addItem(AllItemsText());
+    if (!list.isEmpty())
+        box->addItems(runner().listItems(list));
+    box->setCurrentIndex(0);
+    return box;
+}
+
+QLineEdit *TFrmAncQry::newArticleEdit(int width, QWidget *parent)
+{
+    auto *edit = new QLineEdit(parent);
+    edit->setObjectName(QStringLiteral("ConCargo"));
+    edit->setFixedWidth(width);
+    edit->setToolTip(m_def.articleHint());
+    edit->setPlaceholderText(m_def.articleHint().section(QChar(0x3002), 0, 0) + QChar(0x3002));
+    return edit;
+}
+
+QButtonGroup *TFrmAncQry::addCheckedButtons(QWidget *box, QBoxLayout *layout,
+                                            const QStringList &names)
+{
+    auto *group = new QButtonGroup(this);
+    const QStringList choices = m_def.checkedChoices();
+    for (int i = 0; i < choices.size() && (names.isEmpty() || i < names.size()); ++i) {
+        auto *button = new QRadioButton(choices.at(i), box);
+        button->setObjectName(names.isEmpty() ? QStringLiteral("ConCheck%1").arg(i) : names.at(i));
+        group->addButton(button, i);
+        layout->addWidget(button);
+    }
+    group->button(0)->setChecked(true);
+    return group;
+}
+
+CheckedState TFrmAncQry::checkedStateOf(const QButtonGroup *group)
+{
+    switch (group->checkedId()) {
+    case 1:
+        return CheckedState::Checked;
+    case 2:
+        return CheckedState::Unchecked;
+    default:
+        return CheckedState::All;
+    }
+}
+
 void TFrmAncQry::addResultSideWidget(QWidget *widget, Qt::Orientation orientation)
 {
     widget->setParent(PnlResult);
@@ -487,6 +592,12 @@ void TFrmAncQry::updateActions()
     for (QAction *a : {AcToolSortA, AcToolSortD, AcToolFilterIn, AcToolFilterEx})
         a->setEnabled(open && rows > 1);
     AcToolFilterUn->setEnabled(open);
+    if (AcCrossSH) {
+        const bool current = open && !m_canQry && mayExecute();
+        AcCrossSH->setEnabled(current && m_result.columnOf(QStringLiteral("色号")) >= 0);
+        AcCrossCM->setEnabled(current && m_result.columnOf(QStringLiteral("尺码")) >= 0);
+        AcCrossXH->setEnabled(current && m_result.columnOf(QStringLiteral("型号")) >= 0);
+    }
     updateOwnActions();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "queries/queryrequest.h"
 #include "queries/queryresult.h"
 
 #include <QIcon>
@@ -13,9 +14,14 @@
 
 class QAction;
 class QBoxLayout;
+class QButtonGroup;
+class QComboBox;
+class QDate;
+class QDateEdit;
 class QGridLayout;
 class QHBoxLayout;
 class QLabel;
+class QLineEdit;
 class QMenu;
 class QTimer;
 class QToolButton;
@@ -32,6 +38,7 @@ class TVkCheckBox;
 class TVkDropButton;
 class TVkHelper;
 class TVkQryGrid;
+struct QueryList;
 struct QueryWindowDef;
 
 // The window every query is built on: the help panel, the tool bar ("查询"
@@ -100,6 +107,11 @@ public:
     // it (Qt::Vertical); several widgets line up in the order they come. The
     // widget keeps its own size policy; hide it to give its room back.
     void addResultSideWidget(QWidget *widget, Qt::Orientation orientation);
+
+    // ---------------------------------------------------------------- cross-tab
+    // The cross-tab item of shCode, cmCode or xhCode; nullptr for another
+    // field or when the family has no cross-tab items.
+    QAction *crossTabAction(const QString &pivotField) const;
 
     // ---------------------------------------------------------------- grouping
     // Builds the grouping boxes of runner().fields() on the grouping area:
@@ -173,6 +185,9 @@ public Q_SLOTS:
     virtual void DoPrint() {}
     virtual void DoExport() {}
     virtual void DoHelp() {}
+    // Re-runs the current conditions as a cross-tab on shCode, cmCode or
+    // xhCode, when its item is enabled.
+    void DoCrossTab(const QString &pivotField);
 
 Q_SIGNALS:
     // A query (or cross-tab) has been shown.
@@ -181,6 +196,36 @@ Q_SIGNALS:
 protected:
     // The family's own enabling, called at the end of updateActions.
     virtual void updateOwnActions() {}
+    // Appends a divider and the cross-tab items "按色号交叉统计" (AcCrossSH),
+    // "按尺码交叉统计" (AcCrossCM) and "按型号交叉统计" (AcCrossXH) to the tools
+    // menu. An item is enabled while the shown result is current and has
+    // the column of its field; it calls runCrossTab.
+    void addCrossTabItems();
+    // Runs the family's current conditions with `pivotField` as the pivot.
+    virtual void runCrossTab(const QString &pivotField) { Q_UNUSED(pivotField); }
+
+    // ---------------------------------------------------------------- conditions
+    // The pieces of a condition panel, as every family builds them.
+    // A label of fixed width.
+    static QLabel *newConditionLabel(const QString &text, int width, QWidget *parent);
+    // A date picker (yyyy-MM-dd, with the calendar drop-down).
+    static QDateEdit *newConditionDate(const QDate &date, const QString &name, int width,
+                                       QWidget *parent);
+    // A fixed list: "----全部----" first and chosen, then the items of `list`
+    // (none when the list is empty).
+    QComboBox *newConditionList(const QString &name, const QueryList &list, int width,
+                                QWidget *parent);
+    // The article box "ConCargo" with the window's article hint: all of it as
+    // the tool tip, its first sentence as the placeholder.
+    QLineEdit *newArticleEdit(int width, QWidget *parent);
+    // The checked-state radio buttons of def().checkedChoices() on `box`
+    // through `layout`, named ConCheck0, ConCheck1, ... or by `names`; the
+    // first is checked. The group's ids are the choices' indexes.
+    QButtonGroup *addCheckedButtons(QWidget *box, QBoxLayout *layout,
+                                    const QStringList &names = {});
+    // The documents the checked button of such a group asks for: checked
+    // ones for the second button, unchecked ones for the third, else all.
+    static CheckedState checkedStateOf(const QButtonGroup *group);
     // The help panel's text: the window's own help and the general query
     // help.
     virtual QString windowHelpText() const;
@@ -238,6 +283,9 @@ private:
     QAction *AcToolFilterIn = nullptr;
     QAction *AcToolFilterEx = nullptr;
     QAction *AcToolFilterUn = nullptr;
+    QAction *AcCrossSH = nullptr;
+    QAction *AcCrossCM = nullptr;
+    QAction *AcCrossXH = nullptr;
 };
 
 // The definition of a query window by name (see FindQueryWindow); throws

@@ -23,23 +23,6 @@ constexpr int kLabelWidth = 65;
 constexpr int kControlWidth = 180;
 constexpr int kColumnGap = 20;
 constexpr int kCheckWidth = 75;
-constexpr int kListRows = 20;
-
-QLabel *conditionLabel(const QString &text, QWidget *parent)
-{
-    auto *label = new QLabel(text, parent);
-    label->setFixedWidth(kLabelWidth);
-    return label;
-}
-
-QDateEdit *dateEdit(const QDate &date, QWidget *parent)
-{
-    auto *edit = new QDateEdit(date, parent);
-    edit->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    edit->setCalendarPopup(true);
-    edit->setFixedWidth(kControlWidth);
-    return edit;
-}
 
 } // namespace
 
@@ -49,13 +32,7 @@ TFrmAncQSumCargo::TFrmAncQSumCargo(Session &session, const QueryWindowDef &def, 
     createConditions();
     buildGroupBoxes(def.boxesPerRow);
 
-    addToolsDivider();
-    AcCrossSH = addToolsAction(QStringLiteral("AcCrossSH"), QStringLiteral("按色号交叉统计"));
-    AcCrossCM = addToolsAction(QStringLiteral("AcCrossCM"), QStringLiteral("按尺码交叉统计"));
-    AcCrossXH = addToolsAction(QStringLiteral("AcCrossXH"), QStringLiteral("按型号交叉统计"));
-    connect(AcCrossSH, &QAction::triggered, this, [this] { DoCrossTab(QStringLiteral("shCode")); });
-    connect(AcCrossCM, &QAction::triggered, this, [this] { DoCrossTab(QStringLiteral("cmCode")); });
-    connect(AcCrossXH, &QAction::triggered, this, [this] { DoCrossTab(QStringLiteral("xhCode")); });
+    addCrossTabItems();
     updateActions();
 }
 
@@ -70,38 +47,21 @@ void TFrmAncQSumCargo::createConditions()
     grid->setVerticalSpacing(4);
 
     const QDate today = QDate::currentDate();
-    ConDateB = dateEdit(today.addDays(-30), area);
-    ConDateB->setObjectName(QStringLiteral("ConDateB"));
-    ConDateE = dateEdit(today, area);
-    ConDateE->setObjectName(QStringLiteral("ConDateE"));
-
-    auto combo = [area](const char *name) {
-        auto *box = new QComboBox(area);
-        box->setObjectName(QLatin1String(name));
-        box->setEditable(false);
-        box->setFixedWidth(kControlWidth);
-        box->setMaxVisibleItems(kListRows);
-        return box;
-    };
-    ConStock = combo("ConStock");
-    ConTrader = combo("ConTrader");
-    ConDdCode = combo("ConDdCode");
-    ConYgCode = combo("ConYgCode");
-    fillList(ConStock, def().stockList);
-    fillList(ConTrader, def().traderList);
-    fillList(ConDdCode, def().orderList);
-    fillList(ConYgCode, def().personList);
-
-    ConCargo = new QLineEdit(area);
-    ConCargo->setObjectName(QStringLiteral("ConCargo"));
-    ConCargo->setFixedWidth(kControlWidth * 2 + kColumnGap + kLabelWidth);
-    ConCargo->setToolTip(def().articleHint());
-    ConCargo->setPlaceholderText(def().articleHint().section(QChar(0x3002), 0, 0) + QChar(0x3002));
+    ConDateB =
+        newConditionDate(today.addDays(-30), QStringLiteral("ConDateB"), kControlWidth, area);
+    ConDateE = newConditionDate(today, QStringLiteral("ConDateE"), kControlWidth, area);
+    ConStock = newConditionList(QStringLiteral("ConStock"), def().stockList, kControlWidth, area);
+    ConTrader =
+        newConditionList(QStringLiteral("ConTrader"), def().traderList, kControlWidth, area);
+    ConDdCode = newConditionList(QStringLiteral("ConDdCode"), def().orderList, kControlWidth, area);
+    ConYgCode =
+        newConditionList(QStringLiteral("ConYgCode"), def().personList, kControlWidth, area);
+    ConCargo = newArticleEdit(kControlWidth * 2 + kColumnGap + kLabelWidth, area);
 
     // Columns: label, control, gap, label, control, gap, checked state.
     int row = 0;
     auto pair = [&](int column, const QString &label, QWidget *control) {
-        grid->addWidget(conditionLabel(label, area), row, column);
+        grid->addWidget(newConditionLabel(label, kLabelWidth, area), row, column);
         grid->addWidget(control, row, column + 1);
     };
     pair(0, QStringLiteral("开始日期："), ConDateB);
@@ -113,7 +73,7 @@ void TFrmAncQSumCargo::createConditions()
     pair(0, def().orderList.label, ConDdCode);
     pair(3, def().personList.label, ConYgCode);
     ++row;
-    grid->addWidget(conditionLabel(def().articleLabel, area), row, 0);
+    grid->addWidget(newConditionLabel(def().articleLabel, kLabelWidth, area), row, 0);
     grid->addWidget(ConCargo, row, 1, 1, 4, Qt::AlignLeft);
     grid->setColumnMinimumWidth(2, kColumnGap);
     grid->setColumnMinimumWidth(5, kColumnGap);
@@ -124,15 +84,7 @@ void TFrmAncQSumCargo::createConditions()
     auto *checks = new QVBoxLayout(ConCheck);
     checks->setContentsMargins(6, 2, 2, 2);
     checks->setSpacing(2);
-    m_checkGroup = new QButtonGroup(this);
-    const QStringList choices = def().checkedChoices();
-    for (int i = 0; i < choices.size(); ++i) {
-        auto *button = new QRadioButton(choices.at(i), ConCheck);
-        button->setObjectName(QStringLiteral("ConCheck%1").arg(i));
-        m_checkGroup->addButton(button, i);
-        checks->addWidget(button);
-    }
-    m_checkGroup->button(0)->setChecked(true);
+    m_checkGroup = addCheckedButtons(ConCheck, checks);
     grid->addWidget(ConCheck, 0, 6, 4, 1, Qt::AlignLeft | Qt::AlignTop);
     grid->setColumnStretch(7, 1);
 
@@ -144,29 +96,9 @@ void TFrmAncQSumCargo::createConditions()
         watchCondition(control);
 }
 
-void TFrmAncQSumCargo::fillList(QComboBox *combo, const QueryList &list)
-{
-    combo->clear();
-    combo->addItem(AllItemsText());
-    if (!list.isEmpty())
-        combo->addItems(runner().listItems(list));
-    combo->setCurrentIndex(0);
-}
-
 QRadioButton *TFrmAncQSumCargo::checkedButton(int index) const
 {
     return qobject_cast<QRadioButton *>(m_checkGroup->button(index));
-}
-
-QAction *TFrmAncQSumCargo::crossTabAction(const QString &pivotField) const
-{
-    if (pivotField == QLatin1String("shCode"))
-        return AcCrossSH;
-    if (pivotField == QLatin1String("cmCode"))
-        return AcCrossCM;
-    if (pivotField == QLatin1String("xhCode"))
-        return AcCrossXH;
-    return nullptr;
 }
 
 QueryRequest TFrmAncQSumCargo::request() const
@@ -177,17 +109,7 @@ QueryRequest TFrmAncQSumCargo::request() const
     QueryRequest r;
     r.from = ConDateB->date();
     r.to = ConDateE->date();
-    switch (m_checkGroup->checkedId()) {
-    case 1:
-        r.checked = CheckedState::Checked;
-        break;
-    case 2:
-        r.checked = CheckedState::Unchecked;
-        break;
-    default:
-        r.checked = CheckedState::All;
-        break;
-    }
+    r.checked = checkedStateOf(m_checkGroup);
     r.stock = chosen(ConStock);
     r.trader = chosen(ConTrader);
     r.order = chosen(ConDdCode);
@@ -219,12 +141,8 @@ void TFrmAncQSumCargo::DoQuery()
     runRequest(request());
 }
 
-void TFrmAncQSumCargo::DoCrossTab(const QString &pivotField)
+void TFrmAncQSumCargo::runCrossTab(const QString &pivotField)
 {
-    QAction *item = crossTabAction(pivotField);
-    updateActions();
-    if (!item || !item->isEnabled())
-        return;
     QueryRequest r = request();
     r.pivot = pivotField;
     runRequest(r);
@@ -239,16 +157,6 @@ void TFrmAncQSumCargo::DoExport()
 {
     exportGrid(resultGrid());
     ConCargo->setFocus();
-}
-
-void TFrmAncQSumCargo::updateOwnActions()
-{
-    if (!AcCrossSH)
-        return; // still being built
-    const bool current = hasResult() && !canQry() && mayExecute();
-    AcCrossSH->setEnabled(current && result().columnOf(QStringLiteral("色号")) >= 0);
-    AcCrossCM->setEnabled(current && result().columnOf(QStringLiteral("尺码")) >= 0);
-    AcCrossXH->setEnabled(current && result().columnOf(QStringLiteral("型号")) >= 0);
 }
 
 // ---------------------------------------------------------------- the seven windows

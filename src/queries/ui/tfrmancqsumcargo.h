@@ -13,8 +13,6 @@ class QRadioButton;
 
 namespace qelvar {
 
-struct QueryList;
-
 // The movement summaries of the seven cargo document kinds: a date range,
 // the four counterpart lists, the article box and the checked state as
 // conditions, the grouping boxes of the kind's line query, and the cross-tab
@@ -34,7 +32,6 @@ public:
     QLineEdit *articleEdit() const { return ConCargo; }
     // The checked-state buttons: 全部, 已审核, 未审核.
     QRadioButton *checkedButton(int index) const;
-    QAction *crossTabAction(const QString &pivotField) const;
 
     // The clerk's choices as they stand in the panels.
     QueryRequest request() const;
@@ -45,16 +42,12 @@ public Q_SLOTS:
     void DoQuery() override;
     void DoPrint() override;
     void DoExport() override;
-    // Re-runs the current conditions as a cross-tab on shCode, cmCode or
-    // xhCode.
-    void DoCrossTab(const QString &pivotField);
 
 protected:
-    void updateOwnActions() override;
+    void runCrossTab(const QString &pivotField) override;
 
 private:
     void createConditions();
-    void fillList(QComboBox *combo, const QueryList &list);
     void runRequest(const QueryRequest &request);
     PrintMacros macrosFromPanels() const;
 
@@ -69,9 +62,6 @@ private:
     QLineEdit *ConCargo = nullptr;
     QGroupBox *ConCheck = nullptr;
     QButtonGroup *m_checkGroup = nullptr;
-    QAction *AcCrossSH = nullptr;
-    QAction *AcCrossCM = nullptr;
-    QAction *AcCrossXH = nullptr;
 };
 
 // The seven windows, one class each: the main window keeps one instance per

@@ -20,24 +20,6 @@ namespace {
 constexpr int kLabelWidth = 65;
 constexpr int kControlWidth = 180;
 constexpr int kColumnGap = 20;
-constexpr int kListRows = 20;
-
-QLabel *conditionLabel(const QString &text, QWidget *parent)
-{
-    auto *label = new QLabel(text, parent);
-    label->setFixedWidth(kLabelWidth);
-    return label;
-}
-
-QDateEdit *dateEdit(const QDate &date, const char *name, QWidget *parent)
-{
-    auto *edit = new QDateEdit(date, parent);
-    edit->setObjectName(QLatin1String(name));
-    edit->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    edit->setCalendarPopup(true);
-    edit->setFixedWidth(kControlWidth);
-    return edit;
-}
 
 } // namespace
 
@@ -60,23 +42,17 @@ void TFrmAncQSumMoney::createConditions()
     grid->setVerticalSpacing(4);
 
     const QDate today = QDate::currentDate();
-    ConDateB = dateEdit(today.addDays(-30), "ConDateB", area);
-    ConDateE = dateEdit(today, "ConDateE", area);
-    ConTrader = new QComboBox(area);
-    ConTrader->setObjectName(QStringLiteral("ConTrader"));
-    ConTrader->setEditable(false);
-    ConTrader->setFixedWidth(kControlWidth);
-    ConTrader->setMaxVisibleItems(kListRows);
-    ConTrader->addItem(AllItemsText());
-    if (!def().traderList.isEmpty())
-        ConTrader->addItems(runner().listItems(def().traderList));
-    ConTrader->setCurrentIndex(0);
+    ConDateB =
+        newConditionDate(today.addDays(-30), QStringLiteral("ConDateB"), kControlWidth, area);
+    ConDateE = newConditionDate(today, QStringLiteral("ConDateE"), kControlWidth, area);
+    ConTrader =
+        newConditionList(QStringLiteral("ConTrader"), def().traderList, kControlWidth, area);
 
-    grid->addWidget(conditionLabel(QStringLiteral("开始日期："), area), 0, 0);
+    grid->addWidget(newConditionLabel(QStringLiteral("开始日期："), kLabelWidth, area), 0, 0);
     grid->addWidget(ConDateB, 0, 1);
-    grid->addWidget(conditionLabel(QStringLiteral("截止日期："), area), 0, 3);
+    grid->addWidget(newConditionLabel(QStringLiteral("截止日期："), kLabelWidth, area), 0, 3);
     grid->addWidget(ConDateE, 0, 4);
-    grid->addWidget(conditionLabel(def().traderList.label, area), 1, 0);
+    grid->addWidget(newConditionLabel(def().traderList.label, kLabelWidth, area), 1, 0);
     grid->addWidget(ConTrader, 1, 1);
     grid->setColumnMinimumWidth(2, kColumnGap);
 
@@ -86,16 +62,9 @@ void TFrmAncQSumMoney::createConditions()
     auto *checks = new QHBoxLayout(ConGroupCheck);
     checks->setContentsMargins(6, 0, 6, 0);
     checks->setSpacing(12);
-    m_checkGroup = new QButtonGroup(this);
-    const QStringList choices = def().checkedChoices();
-    const char *names[] = {"ConCheckAll", "ConCheckON", "ConCheckUn"};
-    for (int i = 0; i < choices.size() && i < 3; ++i) {
-        auto *button = new QRadioButton(choices.at(i), ConGroupCheck);
-        button->setObjectName(QLatin1String(names[i]));
-        m_checkGroup->addButton(button, i);
-        checks->addWidget(button);
-    }
-    m_checkGroup->button(0)->setChecked(true);
+    m_checkGroup = addCheckedButtons(ConGroupCheck, checks,
+                                     {QStringLiteral("ConCheckAll"), QStringLiteral("ConCheckON"),
+                                      QStringLiteral("ConCheckUn")});
     ConGroupCheck->setFixedWidth(kLabelWidth + kControlWidth);
     ConGroupCheck->setFixedHeight(ConTrader->sizeHint().height());
     grid->addWidget(ConGroupCheck, 1, 3, 1, 2, Qt::AlignLeft);
@@ -117,17 +86,7 @@ QueryRequest TFrmAncQSumMoney::request() const
     QueryRequest r;
     r.from = ConDateB->date();
     r.to = ConDateE->date();
-    switch (m_checkGroup->checkedId()) {
-    case 1:
-        r.checked = CheckedState::Checked;
-        break;
-    case 2:
-        r.checked = CheckedState::Unchecked;
-        break;
-    default:
-        r.checked = CheckedState::All;
-        break;
-    }
+    r.checked = checkedStateOf(m_checkGroup);
     r.trader = ConTrader->currentIndex() > 0 ? ConTrader->currentText() : QString();
     r.groups = checkedGroupFields();
     return r;

@@ -76,14 +76,9 @@ void TFrmAncQUhkMoney::createConditions()
     grid->setContentsMargins(6, 5, 6, 5);
     grid->setHorizontalSpacing(0);
 
-    auto *label = new QLabel(QStringLiteral("截止日期："), area);
-    label->setFixedWidth(kLabelWidth);
-    ConDateE = new QDateEdit(QDate::currentDate(), area);
-    ConDateE->setObjectName(QStringLiteral("ConDateE"));
-    ConDateE->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    ConDateE->setCalendarPopup(true);
-    ConDateE->setFixedWidth(kControlWidth);
-    grid->addWidget(label, 0, 0);
+    ConDateE =
+        newConditionDate(QDate::currentDate(), QStringLiteral("ConDateE"), kControlWidth, area);
+    grid->addWidget(newConditionLabel(QStringLiteral("截止日期："), kLabelWidth, area), 0, 0);
     grid->addWidget(ConDateE, 0, 1);
     grid->setColumnMinimumWidth(2, kColumnGap);
 
@@ -92,15 +87,7 @@ void TFrmAncQUhkMoney::createConditions()
     ConCheck->setFixedWidth(kCheckWidth);
     auto *checks = new QHBoxLayout(ConCheck);
     checks->setContentsMargins(6, 2, 2, 2);
-    m_checkGroup = new QButtonGroup(this);
-    const QStringList choices = def().checkedChoices();
-    for (int i = 0; i < choices.size(); ++i) {
-        auto *button = new QRadioButton(choices.at(i), ConCheck);
-        button->setObjectName(QStringLiteral("ConCheck%1").arg(i));
-        m_checkGroup->addButton(button, i);
-        checks->addWidget(button);
-    }
-    m_checkGroup->button(0)->setChecked(true);
+    m_checkGroup = addCheckedButtons(ConCheck, checks);
     grid->addWidget(ConCheck, 0, 3, Qt::AlignLeft | Qt::AlignVCenter);
     grid->setColumnStretch(4, 1);
 
@@ -117,7 +104,7 @@ QueryRequest TFrmAncQUhkMoney::request() const
 {
     QueryRequest r;
     r.date = ConDateE->date();
-    r.checked = m_checkGroup->checkedId() == 1 ? CheckedState::Checked : CheckedState::All;
+    r.checked = checkedStateOf(m_checkGroup);
     return r;
 }
 

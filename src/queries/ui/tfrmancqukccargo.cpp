@@ -34,16 +34,8 @@ constexpr int kLabelWidth = 65;
 constexpr int kControlWidth = 180;
 constexpr int kColumnGap = 20;
 constexpr int kCheckWidth = 75;
-constexpr int kListRows = 20;
 constexpr int kHistoryWidth = 300;
 constexpr int kBoxesPerRow = 6;
-
-QLabel *conditionLabel(const QString &text, int width, QWidget *parent)
-{
-    auto *label = new QLabel(text, parent);
-    label->setFixedWidth(width);
-    return label;
-}
 
 // The caption of the trace: its action, the title strip of the history
 // panel and the opening-date dialog.
@@ -63,13 +55,7 @@ TFrmAncQUkcCargo::TFrmAncQUkcCargo(Session &session, const QueryWindowDef &def, 
                                GlyphIcon(QStringLiteral("溯"), QColor(150, 100, 40)));
     AcHistory->setToolTip(QStringLiteral("追溯选中行的期初结存和此后的每一笔增减"));
     connect(AcHistory, &QAction::triggered, this, &TFrmAncQUkcCargo::EvtAcHistoryOnExecute);
-    addToolsDivider();
-    AcCrossSH = addToolsAction(QStringLiteral("AcCrossSH"), QStringLiteral("按色号交叉统计"));
-    AcCrossCM = addToolsAction(QStringLiteral("AcCrossCM"), QStringLiteral("按尺码交叉统计"));
-    AcCrossXH = addToolsAction(QStringLiteral("AcCrossXH"), QStringLiteral("按型号交叉统计"));
-    connect(AcCrossSH, &QAction::triggered, this, [this] { DoCrossTab(QStringLiteral("shCode")); });
-    connect(AcCrossCM, &QAction::triggered, this, [this] { DoCrossTab(QStringLiteral("cmCode")); });
-    connect(AcCrossXH, &QAction::triggered, this, [this] { DoCrossTab(QStringLiteral("xhCode")); });
+    addCrossTabItems();
 
     PnlHis = new HistoryPanel(kHistoryCaption, QStringLiteral("期初结存"), true, this);
     PnlHis->setFixedWidth(kHistoryWidth);
@@ -89,34 +75,17 @@ void TFrmAncQUkcCargo::createConditions()
     grid->setHorizontalSpacing(0);
     grid->setVerticalSpacing(4);
 
-    ConStock = new QComboBox(area);
-    ConStock->setObjectName(QStringLiteral("ConStock"));
-    ConStock->setEditable(false);
-    ConStock->setFixedWidth(kControlWidth);
-    ConStock->setMaxVisibleItems(kListRows);
-    ConStock->addItem(AllItemsText());
-    if (!def().stockList.isEmpty())
-        ConStock->addItems(runner().listItems(def().stockList));
-    ConStock->setCurrentIndex(0);
-
-    ConDateE = new QDateEdit(QDate::currentDate(), area);
-    ConDateE->setObjectName(QStringLiteral("ConDateE"));
-    ConDateE->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    ConDateE->setCalendarPopup(true);
-    ConDateE->setFixedWidth(kControlWidth);
-
-    ConCargo = new QLineEdit(area);
-    ConCargo->setObjectName(QStringLiteral("ConCargo"));
+    ConStock = newConditionList(QStringLiteral("ConStock"), def().stockList, kControlWidth, area);
+    ConDateE =
+        newConditionDate(QDate::currentDate(), QStringLiteral("ConDateE"), kControlWidth, area);
     // To the right edge of the date picker above.
-    ConCargo->setFixedWidth(kControlWidth + kColumnGap + kLabelWidth + kControlWidth);
-    ConCargo->setToolTip(def().articleHint());
-    ConCargo->setPlaceholderText(def().articleHint().section(QChar(0x3002), 0, 0) + QChar(0x3002));
+    ConCargo = newArticleEdit(kControlWidth + kColumnGap + kLabelWidth + kControlWidth, area);
 
-    grid->addWidget(conditionLabel(def().stockList.label, kShortLabel, area), 0, 0);
+    grid->addWidget(newConditionLabel(def().stockList.label, kShortLabel, area), 0, 0);
     grid->addWidget(ConStock, 0, 1);
-    grid->addWidget(conditionLabel(QStringLiteral("截止日期："), kLabelWidth, area), 0, 3);
+    grid->addWidget(newConditionLabel(QStringLiteral("截止日期："), kLabelWidth, area), 0, 3);
     grid->addWidget(ConDateE, 0, 4);
-    grid->addWidget(conditionLabel(def().articleLabel, kShortLabel, area), 1, 0);
+    grid->addWidget(newConditionLabel(def().articleLabel, kShortLabel, area), 1, 0);
     grid->addWidget(ConCargo, 1, 1, 1, 4, Qt::AlignLeft);
     grid->setColumnMinimumWidth(2, kColumnGap);
     grid->setColumnMinimumWidth(5, kColumnGap);
@@ -127,15 +96,7 @@ void TFrmAncQUkcCargo::createConditions()
     auto *checks = new QVBoxLayout(ConCheck);
     checks->setContentsMargins(6, 2, 2, 2);
     checks->setSpacing(2);
-    m_checkGroup = new QButtonGroup(this);
-    const QStringList choices = def().checkedChoices();
-    for (int i = 0; i < choices.size(); ++i) {
-        auto *button = new QRadioButton(choices.at(i), ConCheck);
-        button->setObjectName(QStringLiteral("ConCheck%1").arg(i));
-        m_checkGroup->addButton(button, i);
-        checks->addWidget(button);
-    }
-    m_checkGroup->button(0)->setChecked(true);
+    m_checkGroup = addCheckedButtons(ConCheck, checks);
     grid->addWidget(ConCheck, 0, 6, 2, 1, Qt::AlignLeft | Qt::AlignTop);
     grid->setColumnStretch(7, 1);
 
@@ -150,22 +111,11 @@ QRadioButton *TFrmAncQUkcCargo::checkedButton(int index) const
     return qobject_cast<QRadioButton *>(m_checkGroup->button(index));
 }
 
-QAction *TFrmAncQUkcCargo::crossTabAction(const QString &pivotField) const
-{
-    if (pivotField == QLatin1String("shCode"))
-        return AcCrossSH;
-    if (pivotField == QLatin1String("cmCode"))
-        return AcCrossCM;
-    if (pivotField == QLatin1String("xhCode"))
-        return AcCrossXH;
-    return nullptr;
-}
-
 QueryRequest TFrmAncQUkcCargo::request() const
 {
     QueryRequest r;
     r.date = ConDateE->date();
-    r.checked = m_checkGroup->checkedId() == 1 ? CheckedState::Checked : CheckedState::All;
+    r.checked = checkedStateOf(m_checkGroup);
     r.stock = ConStock->currentIndex() > 0 ? ConStock->currentText() : QString();
     r.article = ConCargo->text();
     r.groups = checkedGroupFields();
@@ -189,12 +139,8 @@ void TFrmAncQUkcCargo::DoQuery()
     runRequest(request());
 }
 
-void TFrmAncQUkcCargo::DoCrossTab(const QString &pivotField)
+void TFrmAncQUkcCargo::runCrossTab(const QString &pivotField)
 {
-    QAction *item = crossTabAction(pivotField);
-    updateActions();
-    if (!item || !item->isEnabled())
-        return;
     QueryRequest r = request();
     r.pivot = pivotField;
     runRequest(r);
@@ -312,9 +258,6 @@ void TFrmAncQUkcCargo::updateOwnActions()
         return; // still being built
     const bool current = hasResult() && !canQry() && mayExecute();
     AcHistory->setEnabled(current && result().rowCount() > 0);
-    AcCrossSH->setEnabled(current && result().columnOf(QStringLiteral("色号")) >= 0);
-    AcCrossCM->setEnabled(current && result().columnOf(QStringLiteral("尺码")) >= 0);
-    AcCrossXH->setEnabled(current && result().columnOf(QStringLiteral("型号")) >= 0);
 }
 
 // ---------------------------------------------------------------- the three windows

@@ -33,7 +33,6 @@ public:
     // The checked-state buttons: 全部, 已审核.
     QRadioButton *checkedButton(int index) const;
     QAction *historyAction() const { return AcHistory; }
-    QAction *crossTabAction(const QString &pivotField) const;
     HistoryPanel *historyPanel() const { return PnlHis; }
 
     // What "打印" and "导出" take: the history grid while the clerk works in it
@@ -51,9 +50,6 @@ public Q_SLOTS:
     void DoQuery() override;
     void DoPrint() override;
     void DoExport() override;
-    // Re-runs the current conditions as a cross-tab on shCode, cmCode or
-    // xhCode.
-    void DoCrossTab(const QString &pivotField);
     // "追溯": checks that the result can be traced, asks for the opening
     // date and traces the current row.
     void EvtAcHistoryOnExecute();
@@ -63,6 +59,7 @@ public Q_SLOTS:
 
 protected:
     void updateOwnActions() override;
+    void runCrossTab(const QString &pivotField) override;
 
 private:
     void createConditions();
@@ -81,9 +78,6 @@ private:
     QGroupBox *ConCheck = nullptr;
     QButtonGroup *m_checkGroup = nullptr;
     QAction *AcHistory = nullptr;
-    QAction *AcCrossSH = nullptr;
-    QAction *AcCrossCM = nullptr;
-    QAction *AcCrossXH = nullptr;
     HistoryPanel *PnlHis = nullptr;
 };
 
