@@ -239,16 +239,24 @@ QString AllItemsText()
     return QStringLiteral("----全部----");
 }
 
-QString GeneralQueryHelp()
+QString GeneralQueryHelp(const QueryWindowDef &def)
 {
-    return QStringLiteral(
-        "　　先在条件栏中选定日期和其他条件，再勾选分组项目，然后按“查询”。条件或分组改变后，"
-        "需要重新查询才能看到新的结果。\n"
-        "　　物品栏可以填写一个或多个编号（用逗号分隔），可以使用通配符表示一类编号，"
-        "也可以填写名称中的汉字查找名称相近的物品。\n"
-        "　　结果表格可以按任意一列排序，也可以只保留或剔除与选中格相同的行；"
-        "表格底部给出各数量和金额列的合计。\n"
-        "　　有权限时，查询结果可以打印或导出为电子表格等文件。");
+    const bool dated = def.family != QueryFamily::Progress;
+    const bool grouped = def.family != QueryFamily::OwedBalance;
+    QString text = QStringLiteral("　　先在条件栏中选定") +
+                   (dated ? QStringLiteral("日期和其他条件") : QStringLiteral("条件")) +
+                   (grouped ? QStringLiteral("，再勾选分组项目") : QString()) +
+                   QStringLiteral("，然后按“查询”。条件") +
+                   (grouped ? QStringLiteral("或分组") : QString()) +
+                   QStringLiteral("改变后，需要重新查询才能看到新的结果。\n");
+    if (def.hasArticleFilter())
+        text += QStringLiteral(
+            "　　物品栏可以填写一个或多个编号（用逗号分隔），可以使用通配符表示一类编号，"
+            "也可以填写名称中的汉字查找名称相近的物品。\n");
+    text += QStringLiteral("　　结果表格可以按任意一列排序，也可以只保留或剔除与选中格相同的行；"
+                           "表格底部给出各数量和金额列的合计。\n"
+                           "　　有权限时，查询结果可以打印或导出为电子表格等文件。");
+    return text;
 }
 
 } // namespace qelvar

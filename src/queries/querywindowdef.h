@@ -93,7 +93,8 @@ const QueryWindowDef *FindQueryWindow(const QString &name);
 // The first item of every condition list.
 QString AllItemsText();
 
-// General help about the query windows, shown after each window's own text.
-QString GeneralQueryHelp();
+// General help about the query windows, shown after each window's own
+// text: only what the window offers (dates, grouping, the article box).
+QString GeneralQueryHelp(const QueryWindowDef &def);
 
 } // namespace qelvar

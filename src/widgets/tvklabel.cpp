@@ -23,6 +23,11 @@ QString trimBlanks(const QString &text)
     return text.mid(start, end - start);
 }
 
+bool isClosingPunctuation(QChar c)
+{
+    return QStringView(u"。，、；：？！）》」』】〕〉”’…,.;:?!)]}").contains(c);
+}
+
 } // namespace
 
 TVkLabel::TVkLabel(QWidget *parent) : QWidget(parent)
@@ -64,6 +69,15 @@ TVkLabel::Layout TVkLabel::layoutText(int width) const
                 n = c.isHighSurrogate() ? k - 2 : k - 1;
                 break;
             }
+        }
+        // No line starts with closing punctuation: the character before it
+        // goes down to the next line with it.
+        if (n > 1 && n < length && isClosingPunctuation(rest.at(n))) {
+            qsizetype m = n - 1;
+            if (rest.at(m).isLowSurrogate())
+                --m;
+            if (m > 0)
+                n = m;
         }
         if (n <= 0)
             break;

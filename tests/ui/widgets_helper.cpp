@@ -72,6 +72,10 @@ private Q_SLOTS:
         QTest::newRow("any character breaks")
             << QStringLiteral("一二三四五六七八九十")
             << QStringList{u"一二三四"_qs, u"五六七八"_qs, u"九十"_qs};
+        QTest::newRow("no line starts with closing punctuation")
+            << QStringLiteral("一二三四。五六") << QStringList{u"一二三"_qs, u"四。五六"_qs};
+        QTest::newRow("a line break before punctuation is kept")
+            << QStringLiteral("一二\n。三") << QStringList{u"一二"_qs, u"。三"_qs};
     }
     void labelBreaksLines()
     {

@@ -753,7 +753,7 @@ const QueryWindowDef &QueryWindowDefOf(const char *name)
 
 QString TFrmAncQry::windowHelpText() const
 {
-    return m_def.helpText() + QLatin1Char('\n') + GeneralQueryHelp();
+    return m_def.helpText() + QLatin1Char('\n') + GeneralQueryHelp(m_def);
 }
 
 void TFrmAncQry::AcInfoExecute()
