@@ -7,6 +7,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QLocale>
+#include <QVarLengthArray>
 
 #include <algorithm>
 #include <cmath>
@@ -340,6 +341,130 @@ void DataSet::addRecord(const QVariantList &values)
         m_view.push_back(m_recordCount - 1);
         Q_EMIT rowInserted(row);
     }
+}
+
+void DataSet::reserveRecords(int count)
+{
+    if (count <= 0)
+        return;
+    const size_t want = size_t(m_recordCount) + size_t(count);
+    for (auto &c : m_columns) {
+        switch (c->storage) {
+        case Storage::Int:
+            c->ints.reserve(want);
+            break;
+        case Storage::Real:
+            c->reals.reserve(want);
+            break;
+        case Storage::Text:
+            c->texts.reserve(want);
+            break;
+        case Storage::Blob:
+            c->blobs.reserve(want);
+            break;
+        }
+        c->nulls.reserve(want);
+    }
+}
+
+// True when convert() would give `value` back as it is (or NULL for it): the
+// value can then be stored without a converted copy.
+bool DataSet::isStoredAs(int column, const QVariant &value) const
+{
+    if (!value.isValid() || value.isNull())
+        return true;
+    const int type = value.typeId();
+    switch (m_columns[size_t(column)]->storage) {
+    case Storage::Int:
+        return m_fields.at(column).type == ColType::Boolean ? type == QMetaType::Bool
+                                                            : type == QMetaType::LongLong;
+    case Storage::Real:
+        return type == QMetaType::Double;
+    case Storage::Text:
+        return type == QMetaType::QString;
+    case Storage::Blob:
+        return type == QMetaType::QByteArray;
+    }
+    return false;
+}
+
+// Adds a converted value (or one isStoredAs() takes) to the end of its
+// column, as storeValue() would write it into a new record.
+void DataSet::pushStored(int column, const QVariant &value, bool null)
+{
+    Column &c = *m_columns[size_t(column)];
+    c.nulls.push_back(null);
+    switch (c.storage) {
+    case Storage::Int:
+        if (null)
+            c.ints.push_back(0);
+        else if (value.typeId() == QMetaType::LongLong)
+            c.ints.push_back(*static_cast<const qint64 *>(value.constData()));
+        else
+            c.ints.push_back(value.typeId() == QMetaType::Bool ? qint64(value.toBool())
+                                                               : value.toLongLong());
+        break;
+    case Storage::Real:
+        c.reals.push_back(null ? 0.0 : value.toDouble());
+        break;
+    case Storage::Text:
+        if (null)
+            c.texts.emplace_back();
+        else if (value.typeId() == QMetaType::QString)
+            c.texts.push_back(*static_cast<const QString *>(value.constData()));
+        else
+            c.texts.push_back(value.toString());
+        break;
+    case Storage::Blob:
+        c.blobs.push_back(null ? QByteArray() : value.toByteArray());
+        break;
+    }
+}
+
+void DataSet::appendRecord(const QVariant *values, qsizetype count)
+{
+    const QVariant missing;
+    appendGiven([&](int i) -> const QVariant & { return i < count ? values[i] : missing; });
+}
+
+void DataSet::appendRecord(const QVariant *const *values, qsizetype count)
+{
+    const QVariant missing;
+    appendGiven([&](int i) -> const QVariant & { return i < count ? *values[i] : missing; });
+}
+
+// `given(i)` is the value of field i.
+template <typename Given> void DataSet::appendGiven(const Given &given)
+{
+    const int n = fieldCount();
+    if (isOpen()) {
+        // Shown at once, with the notifications a view takes it in by.
+        QVariantList values;
+        values.reserve(n);
+        for (int i = 0; i < n; ++i)
+            values << given(i);
+        addRecord(values);
+        return;
+    }
+    bool asStored = true;
+    for (int i = 0; i < n && asStored; ++i)
+        asStored = isStoredAs(i, given(i));
+    if (asStored) {
+        for (int i = 0; i < n; ++i) {
+            const QVariant &v = given(i);
+            pushStored(i, v, !v.isValid() || v.isNull());
+        }
+    } else {
+        // Every value is converted before any is stored, so that one that
+        // does not convert leaves no part of the record behind.
+        QVarLengthArray<QVariant, 16> converted;
+        converted.reserve(n);
+        for (int i = 0; i < n; ++i)
+            converted.append(convert(i, given(i)));
+        for (int i = 0; i < n; ++i)
+            pushStored(i, converted[i], !converted[i].isValid());
+    }
+    ++m_recordCount;
 }
 
 // ---------------------------------------------------------------- view

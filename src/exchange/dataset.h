@@ -62,6 +62,17 @@ public:
     // a value that does not convert throws StoreError. Meant for loading: on
     // an open set the record is shown at the end.
     void addRecord(const QVariantList &values);
+    // Bulk loading of a result: reserve room for the records, append each
+    // one's values (`count` of them in field order, the missing ones NULL)
+    // and open the set once at the end. The record is the one addRecord
+    // would make; values already of their field's stored kind (qint64 for
+    // numbers kept whole, double, QString, QByteArray, bool, NULL) go
+    // straight into the columns without a converted copy of the record.
+    // A value that does not convert throws StoreError and adds nothing.
+    void reserveRecords(int count);
+    void appendRecord(const QVariant *values, qsizetype count);
+    // The same from the values pointed to, for a caller that keeps them.
+    void appendRecord(const QVariant *const *values, qsizetype count);
     // Opens the set for browsing (or reopens it, applying sort and filter).
     void open();
     // Closes the set and drops its records; sort and filter texts stay.
@@ -157,6 +168,9 @@ private:
     void storeValue(int record, int column, const QVariant &value);
     QVariant convert(int column, const QVariant &value) const;
     void appendStorage();
+    template <typename Given> void appendGiven(const Given &given);
+    bool isStoredAs(int column, const QVariant &value) const;
+    void pushStored(int column, const QVariant &value, bool null);
     void eraseStorage(int record);
     bool matches(int record) const;
     void rebuildView();

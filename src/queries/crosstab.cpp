@@ -73,6 +73,7 @@ QueryResult build(const QList<DataField> &rowFields, std::vector<FoldedRow> &fol
 
     auto set = std::make_unique<DataSet>();
     set->setFields(fields);
+    set->reserveRecords(int(folded.size()));
     const int width = k + aggregateCount + int(valueNumbers.size());
     for (FoldedRow &f : folded) {
         QVariantList record = std::move(f.head);
@@ -80,7 +81,7 @@ QueryResult build(const QList<DataField> &rowFields, std::vector<FoldedRow> &fol
             record << QVariant();
         for (const auto &[number, qty] : f.cells)
             record[columnOf[size_t(number)]] = add(record.at(columnOf[size_t(number)]), qty);
-        set->addRecord(record);
+        set->appendRecord(record.constData(), record.size());
     }
     // Without row headings the table is one row of totals, even of nothing,
     // as the plain query gives it.

@@ -157,7 +157,7 @@ std::unique_ptr<DataSet> LoadQueryRows(Book &book, const SqlPart &statement,
     set->setFields(reader.fields());
     QVariantList row;
     while (reader.next(row))
-        set->addRecord(row);
+        set->appendRecord(row.constData(), row.size());
     set->open();
     return set;
 }
@@ -813,12 +813,22 @@ std::unique_ptr<DataSet> QueryFold::dataSet() const
 {
     auto set = std::make_unique<DataSet>();
     set->setFields(m_fields);
-    QVariantList row;
-    row.reserve(m_fields.size());
+    // The grouping values are handed over where the fold keeps them; only
+    // the aggregates are made for each row.
+    const State &s = *m_state;
+    uint32_t *key = m_state->key.data();
+    std::vector<QVariant> totals(s.aggregates.size());
+    std::vector<const QVariant *> row(size_t(s.keyCount) + s.aggregates.size());
+    for (size_t a = 0; a < totals.size(); ++a)
+        row[size_t(s.keyCount) + a] = &totals[a];
+    set->reserveRecords(groupCount());
     for (int i = 0; i < groupCount(); ++i) {
-        row.clear();
-        group(i, row);
-        set->addRecord(row);
+        s.keyOf(i, key);
+        for (int c = 0; c < s.keyCount; ++c)
+            row[size_t(c)] = &s.shown[size_t(c)][key[c]];
+        for (size_t a = 0; a < totals.size(); ++a)
+            totals[a] = s.totals.aggregate(i, s.aggregates[a]);
+        set->appendRecord(row.data(), qsizetype(row.size()));
     }
     set->open();
     return set;

@@ -5,6 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QDate>
+#include <QDateTime>
+
+#include <vector>
+
 using qelvar::ColType;
 using qelvar::DataField;
 using qelvar::DataSet;
@@ -282,6 +287,130 @@ TEST_F(DataSetTest, ReadOnlySetRefusesChanges)
     EXPECT_THROW(set.setValue(0, QStringLiteral("x")), qelvar::StoreError);
     EXPECT_THROW(set.deleteCurrent(), qelvar::StoreError);
     EXPECT_EQ(set.recordCount(), 4);
+}
+
+// A result loaded in bulk must read exactly as one added record by record.
+TEST(DataSetBulkTest, AppendedRecordsMatchAddedOnes)
+{
+    const QList<DataField> fields{DataField{QStringLiteral("name"), ColType::Text, 20},
+                                  DataField{QStringLiteral("memo"), ColType::Memo},
+                                  DataField{QStringLiteral("made"), ColType::Date},
+                                  DataField{QStringLiteral("at"), ColType::DateTime},
+                                  DataField{QStringLiteral("qty"), ColType::Integer},
+                                  DataField{QStringLiteral("id"), ColType::AutoNumber},
+                                  DataField{QStringLiteral("price"), ColType::Currency},
+                                  DataField{QStringLiteral("amt"), ColType::Decimal},
+                                  DataField{QStringLiteral("rate"), ColType::Double},
+                                  DataField{QStringLiteral("ok"), ColType::Boolean},
+                                  DataField{QStringLiteral("photo"), ColType::Binary}};
+    const auto n = [](qint64 v) { return QVariant::fromValue<qint64>(v); };
+    const QList<QVariantList> records{
+        // Each value already of its field's stored kind.
+        {QStringLiteral("红色"), QStringLiteral("备注"), QStringLiteral("2024-03-05"),
+         QStringLiteral("2024-03-05 08:30:00"), n(3), n(1), n(125000), n(10001), 0.25, true,
+         QByteArray("\x01\x02", 2)},
+        // NULLs everywhere, and one record short of values.
+        {QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(),
+         QVariant(), QVariant(), QVariant(), QVariant()},
+        {QStringLiteral("蓝色"), QString(), QString()},
+        // Values of other kinds, converted as addRecord converts them.
+        {QStringLiteral("黑色"), 7, QDate(2023, 1, 2), QDate(2023, 1, 2), 5, 2.0,
+         QStringLiteral("12.5"), 1.5, QStringLiteral(" 2.5 "), n(0), QStringLiteral("raw")},
+        {QStringLiteral("白色"), QVariant(), QDateTime(QDate(2024, 12, 31), QTime(23, 59, 1)),
+         QDateTime(QDate(2024, 12, 31), QTime(23, 59, 1)), QStringLiteral("11"), true, n(-5),
+         QStringLiteral("-0.0003"), n(4), QStringLiteral("是"), QVariant()}};
+
+    DataSet byRecord;
+    byRecord.setFields(fields);
+    for (const QVariantList &r : records)
+        byRecord.addRecord(r);
+    byRecord.open();
+
+    DataSet bulk;
+    bulk.setFields(fields);
+    bulk.reserveRecords(int(records.size()));
+    for (qsizetype i = 0; i < records.size(); ++i) {
+        const QVariantList &r = records.at(i);
+        if (i % 2 == 0) {
+            bulk.appendRecord(r.constData(), r.size());
+        } else {
+            std::vector<const QVariant *> pointers;
+            for (const QVariant &v : r)
+                pointers.push_back(&v);
+            bulk.appendRecord(pointers.data(), qsizetype(pointers.size()));
+        }
+    }
+    int opened = 0;
+    QObject::connect(&bulk, &DataSet::viewChanged, [&] { ++opened; });
+    bulk.open();
+    EXPECT_EQ(opened, 1);
+
+    const auto same = [&](const char *step) {
+        ASSERT_EQ(bulk.recordCount(), byRecord.recordCount()) << step;
+        EXPECT_EQ(bulk.totalRecordCount(), byRecord.totalRecordCount()) << step;
+        EXPECT_EQ(bulk.currentRow(), byRecord.currentRow()) << step;
+        EXPECT_EQ(bulk.state(), byRecord.state()) << step;
+        for (int row = 0; row < bulk.recordCount(); ++row) {
+            for (int c = 0; c < bulk.fieldCount(); ++c) {
+                const QVariant mine = bulk.value(row, c);
+                const QVariant theirs = byRecord.value(row, c);
+                EXPECT_EQ(bulk.isNull(row, c), byRecord.isNull(row, c)) << step << row << c;
+                EXPECT_EQ(mine.typeId(), theirs.typeId()) << step << row << c;
+                EXPECT_EQ(mine, theirs) << step << row << c;
+                EXPECT_EQ(bulk.displayText(row, c), byRecord.displayText(row, c))
+                    << step << row << c;
+            }
+        }
+    };
+    same("opened");
+    ASSERT_EQ(bulk.recordCount(), 5);
+    EXPECT_EQ(bulk.value(3, 1), QVariant(QStringLiteral("7")));
+    EXPECT_EQ(bulk.value(4, 9), QVariant(true));
+    EXPECT_TRUE(bulk.isNull(2, 5));
+
+    for (const char *sort : {"rate DESC", "made, name DESC", "ok, price"}) {
+        bulk.setSortText(QString::fromLatin1(sort));
+        byRecord.setSortText(QString::fromLatin1(sort));
+        same(sort);
+    }
+    bulk.setFilterText(QStringLiteral("qty > 3"));
+    byRecord.setFilterText(QStringLiteral("qty > 3"));
+    bulk.setFiltered(true);
+    byRecord.setFiltered(true);
+    same("filtered");
+    EXPECT_EQ(bulk.recordCount(), 2);
+}
+
+TEST(DataSetBulkTest, RefusedValueAddsNothing)
+{
+    DataSet set;
+    set.setFields({DataField{QStringLiteral("name"), ColType::Text},
+                   DataField{QStringLiteral("qty"), ColType::Integer},
+                   DataField{QStringLiteral("amt"), ColType::Decimal}});
+    const QVariantList bad{QStringLiteral("红色"), QStringLiteral("abc"),
+                           QVariant::fromValue<qint64>(1)};
+    EXPECT_THROW(set.appendRecord(bad.constData(), bad.size()), qelvar::StoreError);
+    const QVariantList good{QStringLiteral("蓝色"), QVariant::fromValue<qint64>(2),
+                            QVariant::fromValue<qint64>(30000)};
+    set.appendRecord(good.constData(), good.size());
+    set.open();
+    ASSERT_EQ(set.recordCount(), 1);
+    EXPECT_EQ(set.valueText(0, 0), QStringLiteral("蓝色"));
+    EXPECT_EQ(set.valueText(0, 1), QStringLiteral("2"));
+    EXPECT_EQ(set.valueText(0, 2), QStringLiteral("3"));
+}
+
+// On an open set the record is shown at once, as addRecord shows it.
+TEST_F(DataSetTest, AppendingToAnOpenSetShowsTheRecord)
+{
+    std::vector<int> inserted;
+    QObject::connect(&set, &DataSet::rowInserted, [&](int row) { inserted.push_back(row); });
+    const QVariantList r{QStringLiteral("绿色"), QVariant::fromValue<qint64>(5), 9};
+    set.appendRecord(r.constData(), r.size());
+    EXPECT_EQ(inserted, std::vector<int>{4});
+    ASSERT_EQ(set.recordCount(), 5);
+    EXPECT_EQ(set.valueText(4, 0), QStringLiteral("绿色"));
+    EXPECT_TRUE(set.isNull(4, 3));
 }
 
 } // namespace

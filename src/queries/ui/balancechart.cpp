@@ -100,10 +100,14 @@ void BalanceChart::setPoints(const BalancePoints &points, const QDate &end, cons
         first = first.addDays(-1);
         last = last.addDays(1);
     }
+    // Ticks fall on whole days: the span is stretched to a multiple of the
+    // tick intervals (at most four), so no label names a day it is not on.
+    const qint64 intervals = std::clamp<qint64>(first.daysTo(last), 1, 4);
+    last = last.addDays((intervals - first.daysTo(last) % intervals) % intervals);
     m_dateAxis->setRange(QDateTime(first, QTime(0, 0)), QDateTime(last, QTime(0, 0)));
     m_dateAxis->setFormat(first.year() == last.year() ? QStringLiteral("MM-dd")
                                                       : QStringLiteral("yy-MM-dd"));
-    m_dateAxis->setTickCount(int(std::clamp<qint64>(first.daysTo(last) + 1, 2, 5)));
+    m_dateAxis->setTickCount(int(intervals + 1));
 
     // The zero line stays in sight: a balance is read against it.
     qreal low = 0;
