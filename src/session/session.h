@@ -54,7 +54,7 @@ public:
     static bool IsSuperUserName(const QString &user);
     static bool IsLocalBookFile(const QString &file);
 
-    // The connection to the book (the original's cnMain); nullptr while none
+    // The connection to the book (cnMain); nullptr while none
     // is connected. Child windows use it; they never keep it beyond their
     // own life.
     Book *book() const { return m_book.get(); }
