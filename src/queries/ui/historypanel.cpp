@@ -1,9 +1,11 @@
 #include "queries/ui/historypanel.h"
 
 #include "documents/documentkind.h"
+#include "documents/ui/documentwindows.h"
 #include "exchange/dataset.h"
 #include "queries/balanceseries.h"
 #include "queries/ui/balancechart.h"
+#include "session/ui/tfrmmain.h"
 #include "widgets/gridmodel.h"
 #include "widgets/tvkqrygrid.h"
 
@@ -292,8 +294,20 @@ std::optional<std::pair<QString, qint64>> HistoryPanel::documentAt(int row) cons
 
 void HistoryPanel::onDoubleClicked(int row)
 {
-    if (const auto document = documentAt(row))
-        Q_EMIT documentRequested(document->first, document->second);
+    const auto document = documentAt(row);
+    if (!document)
+        return;
+    if (m_openDocument)
+        m_openDocument(document->first, document->second);
+    else if (auto *main = qobject_cast<TFrmMain *>(window()))
+        OpenDocumentWindow(*main, document->first, document->second);
+}
+
+DataGrid *HistoryPanel::outputGrid(DataGrid *result) const
+{
+    if (isVisible() && grid()->hasFocus() && rowCount() > 0)
+        return grid();
+    return result;
 }
 
 void HistoryPanel::updateChart()

@@ -16,6 +16,7 @@ class QSplitter;
 namespace qelvar {
 
 class BalanceChart;
+class DataGrid;
 class TVkQryGrid;
 
 // Opens a document of a kind (CLRK ... HKZF) at a number; the installer gives
@@ -50,6 +51,12 @@ public:
     // to. `looks` title and size the columns of these fields.
     void showTrace(TraceResult &&trace, const QDate &until,
                    const QHash<QString, HistoryColumnLook> &looks = {});
+    // Who opens a row's document on a double click; without one the
+    // document opens in the main window the panel sits in.
+    void setDocumentOpener(DocumentOpener opener) { m_openDocument = std::move(opener); }
+    // The grid a print or an export takes: the history grid while it is shown,
+    // has the focus and has rows, otherwise `result`.
+    DataGrid *outputGrid(DataGrid *result) const;
     // Drops the trace: an empty grid and the boxes as they start.
     void clearTrace();
     const TraceResult *trace() const { return m_trace.get(); }
@@ -80,10 +87,6 @@ public:
     QString openingDateText() const;
     QString openingBalanceText() const;
 
-Q_SIGNALS:
-    // A history row was double-clicked: open this document.
-    void documentRequested(const QString &kindCode, qint64 number);
-
 private:
     void updateChart();
     void onDoubleClicked(int row);
@@ -92,6 +95,7 @@ private:
     QDate m_until;
     // The widths the columns were given: the grid stretches its last one.
     QList<int> m_widths;
+    DocumentOpener m_openDocument;
 
     QLabel *PnlHisTitle = nullptr;
     QLabel *LblHisObj = nullptr;

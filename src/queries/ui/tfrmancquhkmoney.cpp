@@ -1,7 +1,6 @@
 #include "queries/ui/tfrmancquhkmoney.h"
 
 #include "documents/historycondition.h"
-#include "documents/ui/documentwindows.h"
 #include "documents/ui/tfrmmodhistorycon.h"
 #include "exchange/dataset.h"
 #include "printing/printmacros.h"
@@ -10,7 +9,6 @@
 #include "queries/querywindowdef.h"
 #include "session/session.h"
 #include "session/ui/glyphicon.h"
-#include "session/ui/tfrmmain.h"
 #include "store/storeerror.h"
 #include "widgets/msgbox.h"
 #include "widgets/tvkqrygrid.h"
@@ -62,7 +60,6 @@ TFrmAncQUhkMoney::TFrmAncQUhkMoney(Session &session, const QueryWindowDef &def, 
     PnlHis->setFixedWidth(300);
     addResultSideWidget(PnlHis, Qt::Horizontal);
     PnlHis->hide();
-    connect(PnlHis, &HistoryPanel::documentRequested, this, &TFrmAncQUhkMoney::openDocument);
     // "查询" is always offered here.
     setCanQry(true);
 }
@@ -192,9 +189,12 @@ bool TFrmAncQUhkMoney::DoTrace(const HistoryCondition &condition)
 
 DataGrid *TFrmAncQUhkMoney::outputGrid() const
 {
-    if (PnlHis->isVisible() && PnlHis->grid()->hasFocus() && PnlHis->rowCount() > 0)
-        return PnlHis->grid();
-    return resultGrid();
+    return PnlHis->outputGrid(resultGrid());
+}
+
+void TFrmAncQUhkMoney::setDocumentOpener(DocumentOpener opener)
+{
+    PnlHis->setDocumentOpener(std::move(opener));
 }
 
 PrintMacros TFrmAncQUhkMoney::printMacros() const
@@ -218,16 +218,6 @@ void TFrmAncQUhkMoney::DoExport()
 {
     exportGrid(outputGrid());
     ConDateE->setFocus();
-}
-
-void TFrmAncQUhkMoney::openDocument(const QString &kindCode, qint64 number)
-{
-    if (m_openDocument) {
-        m_openDocument(kindCode, number);
-        return;
-    }
-    if (auto *main = qobject_cast<TFrmMain *>(window()))
-        OpenDocumentWindow(*main, kindCode, number);
 }
 
 void TFrmAncQUhkMoney::updateOwnActions()

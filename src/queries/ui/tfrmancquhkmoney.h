@@ -41,7 +41,7 @@ public:
 
     // The clerk's choices as they stand in the panel.
     QueryRequest request() const;
-    void setDocumentOpener(DocumentOpener opener) { m_openDocument = std::move(opener); }
+    void setDocumentOpener(DocumentOpener opener);
 
 public Q_SLOTS:
     void DoQuery() override;
@@ -58,11 +58,9 @@ protected:
 
 private:
     void createConditions();
-    void openDocument(const QString &kindCode, qint64 number);
 
     // The conditions of the shown result.
     QueryRequest m_shown;
-    DocumentOpener m_openDocument;
 
     QDateEdit *ConDateE = nullptr;
     QGroupBox *ConCheck = nullptr;

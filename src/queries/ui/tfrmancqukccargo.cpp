@@ -1,13 +1,11 @@
 #include "queries/ui/tfrmancqukccargo.h"
 
-#include "documents/ui/documentwindows.h"
 #include "exchange/dataset.h"
 #include "queries/historytrace.h"
 #include "queries/queryrunner.h"
 #include "queries/querywindowdef.h"
 #include "session/session.h"
 #include "session/ui/glyphicon.h"
-#include "session/ui/tfrmmain.h"
 #include "store/storeerror.h"
 #include "widgets/msgbox.h"
 #include "widgets/tvkqrygrid.h"
@@ -61,7 +59,6 @@ TFrmAncQUkcCargo::TFrmAncQUkcCargo(Session &session, const QueryWindowDef &def, 
     PnlHis->setFixedWidth(kHistoryWidth);
     addResultSideWidget(PnlHis, Qt::Horizontal);
     PnlHis->hide();
-    connect(PnlHis, &HistoryPanel::documentRequested, this, &TFrmAncQUkcCargo::openDocument);
     updateActions();
 }
 
@@ -211,9 +208,12 @@ bool TFrmAncQUkcCargo::DoTrace(const QDate &since)
 
 DataGrid *TFrmAncQUkcCargo::outputGrid() const
 {
-    if (PnlHis->isVisible() && PnlHis->grid()->hasFocus() && PnlHis->rowCount() > 0)
-        return PnlHis->grid();
-    return resultGrid();
+    return PnlHis->outputGrid(resultGrid());
+}
+
+void TFrmAncQUkcCargo::setDocumentOpener(DocumentOpener opener)
+{
+    PnlHis->setDocumentOpener(std::move(opener));
 }
 
 PrintMacros TFrmAncQUkcCargo::printMacros() const
@@ -240,16 +240,6 @@ void TFrmAncQUkcCargo::DoExport()
 {
     exportGrid(outputGrid());
     ConCargo->setFocus();
-}
-
-void TFrmAncQUkcCargo::openDocument(const QString &kindCode, qint64 number)
-{
-    if (m_openDocument) {
-        m_openDocument(kindCode, number);
-        return;
-    }
-    if (auto *main = qobject_cast<TFrmMain *>(window()))
-        OpenDocumentWindow(*main, kindCode, number);
 }
 
 void TFrmAncQUkcCargo::updateOwnActions()

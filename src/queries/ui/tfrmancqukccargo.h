@@ -44,7 +44,7 @@ public:
 
     // The clerk's choices as they stand in the panels.
     QueryRequest request() const;
-    void setDocumentOpener(DocumentOpener opener) { m_openDocument = std::move(opener); }
+    void setDocumentOpener(DocumentOpener opener);
 
 public Q_SLOTS:
     void DoQuery() override;
@@ -64,13 +64,11 @@ protected:
 private:
     void createConditions();
     void runRequest(const QueryRequest &request);
-    void openDocument(const QString &kindCode, qint64 number);
 
     // The conditions of the shown result, which the trace and the printout
     // follow whatever was changed in the panels since.
     QueryRequest m_shown;
     QString m_shownPlaceText;
-    DocumentOpener m_openDocument;
 
     QComboBox *ConStock = nullptr;
     QDateEdit *ConDateE = nullptr;
