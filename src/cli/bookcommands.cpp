@@ -100,7 +100,7 @@ int bookUpgrade(const QString &file, QTextStream &out)
 int bookCompact(const QString &file, QTextStream &out)
 {
     const int code = CompactClosedBook(file);
-    out << code << "\n";
+    out << code << ' ' << CompactResultText(code) << "\n";
     return code == CompactDone ? 0 : 1;
 }
 

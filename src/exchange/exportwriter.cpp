@@ -3,6 +3,7 @@
 #include "exchange/dataset.h"
 #include "exchange/exporterror.h"
 #include "exchange/exporttable.h"
+#include "store/book.h"
 
 #include <QSaveFile>
 #include <QXmlStreamWriter>
@@ -204,6 +205,9 @@ QString ExportToFile(const ExportTable &table, const QString &name, ExportFormat
     if (name.trimmed().isEmpty())
         throw ExportError(QStringLiteral("没有指定导出的文件名"));
     const QString path = ExportFileName(name, format);
+    // Renaming an export over a book in use would destroy it under its users.
+    if (IsOpenBookFile(path))
+        throw ExportError(QStringLiteral("不能导出到正在使用的账册文件：%1").arg(path));
     switch (format) {
     case ExportFormat::Excel:
         WriteXlsxFile(table, path, progress);

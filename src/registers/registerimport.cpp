@@ -4,6 +4,8 @@
 #include "store/book.h"
 #include "store/storeerror.h"
 
+#include <QThread>
+
 namespace qelvar {
 
 namespace {
@@ -11,6 +13,8 @@ namespace {
 const QString kSavepoint = QStringLiteral("SAVEPOINT import_row");
 const QString kRelease = QStringLiteral("RELEASE SAVEPOINT import_row");
 const QString kRollbackTo = QStringLiteral("ROLLBACK TO SAVEPOINT import_row");
+constexpr qint64 kBatchMs = 100;
+constexpr unsigned long kPauseMs = 10;
 
 } // namespace
 
@@ -70,13 +74,14 @@ void RegisterImportTarget::saveRow(const QVariantList &values)
     Book &book = m_service.book();
     // A full batch is committed before the next row, so a failed commit
     // never involves the row at hand.
-    if (m_batch && m_rowsInBatch >= m_batchRows)
+    if (m_batch && batchFull())
         commitBatch();
     if (!m_failure.isEmpty())
         throw ImportAborted(m_failure);
     if (!m_batch) {
         try {
             m_batch = std::make_unique<Transaction>(book);
+            m_batchTimer.start();
         } catch (const StoreError &e) {
             throw ImportAborted(QStringLiteral("账册无法写入：%1").arg(e.message()));
         }
@@ -122,6 +127,11 @@ void RegisterImportTarget::savepoint(const QString &sql)
     }
 }
 
+bool RegisterImportTarget::batchFull() const
+{
+    return m_rowsInBatch >= m_batchRows || m_batchTimer.elapsed() >= kBatchMs;
+}
+
 void RegisterImportTarget::commitBatch()
 {
     if (!m_batch)
@@ -136,6 +146,9 @@ void RegisterImportTarget::commitBatch()
         throw ImportAborted(m_failure);
     }
     m_rowsInBatch = 0;
+    // Writers of other programs poll for the lock every millisecond or two;
+    // a pause a few times that long lets each waiting one in.
+    QThread::msleep(kPauseMs);
 }
 
 void RegisterImportTarget::finish()

@@ -3,6 +3,7 @@
 #include "exchange/spreadsheetimport.h"
 #include "registers/registerservice.h"
 
+#include <QElapsedTimer>
 #include <memory>
 
 namespace qelvar {
@@ -16,9 +17,11 @@ class Transaction;
 // the normalisation and the rights gate of a typed record, and a code that
 // is already there is refused with the book's "重复" message.
 //
-// Rows are written in transactions of `batchRows` rows with a savepoint per
-// row: a refused row rolls back only itself, the rows saved before it in
-// the batch stay. finish() commits the open batch; abandon() rolls it back.
+// Rows are written in transactions of at most `batchRows` rows and about a
+// tenth of a second, with a savepoint per row: a refused row rolls back only
+// itself, the rows saved before it in the batch stay. Between two batches
+// the import stands aside for a moment, so that other programs saving into
+// the same book get their turn instead of timing out. finish() commits the open batch; abandon() rolls it back.
 // begin() refuses (RightsError) a user without the add right, before any
 // row is read.
 class RegisterImportTarget : public ImportTarget {
@@ -38,6 +41,7 @@ public:
 
 private:
     void savepoint(const QString &sql);
+    bool batchFull() const;
     void commitBatch();
 
     const RegisterService &m_service;
@@ -45,6 +49,7 @@ private:
     std::vector<int> m_fieldIndex; // register field of each import column
     std::unique_ptr<Transaction> m_batch;
     int m_rowsInBatch = 0;
+    QElapsedTimer m_batchTimer;
     QString m_failure; // why a batch could not be committed
 };
 

@@ -57,6 +57,7 @@ QString BookMaintenance::SaveAsSource(int code) const
     case CompactDone:
     case CompactNoSafetyCopy:
     case CompactFailedRestored:
+    case CompactNotReplaced:
         return m_bookFile;
     default:
         return m_bakFile;
@@ -97,8 +98,8 @@ QString BookMaintenance::ResultMessage(int code)
         return QStringLiteral("整理压缩失败，而且账册未能恢复！已另存的是整理前的备份文件，"
                               "请用它替换原账册文件。");
     case CompactNotReplaced:
-        return QStringLiteral("压缩后的账册未能写回原位置，原账册文件可能已经丢失！"
-                              "已另存的是整理前的备份文件，请用它替换原账册文件。");
+        return QStringLiteral("整理压缩没有完成，账册未作任何改动；备份文件已另存。\n"
+                              "请重新登录账册。");
     case CompactOthersOpen:
         return QStringLiteral("有其他用户正在使用此账册，本次没有整理压缩；"
                               "已另存的是账册的备份文件。");

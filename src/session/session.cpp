@@ -3,6 +3,7 @@
 #include "session/userservice.h"
 #include "store/appfolders.h"
 #include "store/book.h"
+#include "store/bookfiles.h"
 #include "store/documentcounter.h"
 #include "store/migrations.h"
 #include "store/storeerror.h"
@@ -41,6 +42,7 @@ void Session::connectBook(const QString &path)
     // The upgrade is a step of OpenDatabaseToWork, after the login.
     options.upgrade = false;
     m_book = Book::open(path, options);
+    TidyBookWorkFiles(path);
 }
 
 void Session::disconnectBook()

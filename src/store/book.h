@@ -11,6 +11,9 @@
 
 namespace qelvar {
 
+// Ten seconds, or $QELVAR_BUSY_TIMEOUT_MS when that is set to a number.
+int DefaultBusyTimeoutMs();
+
 struct BookOpenOptions {
     // Bring an older book up to this program's schema (UpgradeBook).
     bool upgrade = true;
@@ -18,8 +21,9 @@ struct BookOpenOptions {
     bool registerSession = true;
     // Name recorded in the session registry (the login user, or the tool).
     QString sessionUser = QStringLiteral("qelvar");
-    // Milliseconds to wait for another process's write lock.
-    int busyTimeoutMs = 10000;
+    // Milliseconds to wait for another process's write lock;
+    // $QELVAR_BUSY_TIMEOUT_MS overrides the default.
+    int busyTimeoutMs = DefaultBusyTimeoutMs();
 };
 
 // One open account book: owns a single database connection and knows the
@@ -42,6 +46,10 @@ public:
     QSqlDatabase &db() { return m_db; }
     // Row id of this process in the session registry, 0 when not registered.
     qint64 sessionId() const { return m_sessionId; }
+    // A book on read-only media, in a read-only folder or on a full disk is
+    // opened for reading only; every write is refused with the reason.
+    bool isReadOnly() const { return !m_readOnlyReason.isEmpty(); }
+    const QString &readOnlyReason() const { return m_readOnlyReason; }
 
     // Prepares and runs one statement; '?' placeholders take `binds` in order.
     // Throws DuplicateKeyError, BookBusyError or StoreError with the
@@ -55,6 +63,10 @@ public:
     // Keeps this session's entry in the registry alive; the main window calls
     // it on a timer.
     void heartbeat();
+    // Copies what the write-ahead log holds into the book file as far as no
+    // reader still needs it, without waiting for anyone; keeps the file
+    // itself current for whoever copies it by other means.
+    void checkpoint();
     // Leaves the registry and closes the connection. Called by the destructor.
     void close();
 
@@ -62,14 +74,22 @@ public:
     [[noreturn]] void raise(const QSqlError &error, const QString &sql) const;
 
 private:
+    struct BusyWait;
     Book(QString path, std::unique_ptr<Dialect> dialect);
-    void connect(int busyTimeoutMs);
+    // Opens the connection; a non-empty `uri` opens that SQLite URI instead of
+    // the path, read-only when `readOnly`. Returns the setup error, if any.
+    QSqlError connect(int busyTimeoutMs, const QString &uri = {}, bool readOnly = false);
+    void disconnect();
+    void installBusyWait(int busyTimeoutMs);
 
     QString m_path;
     QString m_connectionName;
     std::unique_ptr<Dialect> m_dialect;
     QSqlDatabase m_db;
     qint64 m_sessionId = 0;
+    QString m_readOnlyReason;
+    std::unique_ptr<BusyWait> m_busyWait;
+    bool m_listed = false; // entered in the list behind IsOpenBookFile()
 };
 
 // A write transaction that rolls back unless committed; an exception leaving
@@ -95,7 +115,8 @@ bool RecordExists(const QString &sql, Book &book, const QVariantList &binds = {}
 // the registry cannot be read.
 int CountBookUsers(Book &book);
 
-// True when the file starts like an SQLite database.
-bool LooksLikeSqliteFile(const QString &path);
+// True when `path` names a book (or its -wal/-shm) that a Book of this
+// process has open. Looks only at the file's identity, never opens it.
+bool IsOpenBookFile(const QString &path);
 
 } // namespace qelvar

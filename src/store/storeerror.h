@@ -36,4 +36,17 @@ public:
     using StoreError::StoreError;
 };
 
+// The book is open for reading only (read-only folder or media, full disk);
+// the message says which.
+class ReadOnlyBookError : public StoreError {
+public:
+    using StoreError::StoreError;
+};
+
+// The disk holding the book has no room left for the change.
+class DiskFullError : public StoreError {
+public:
+    using StoreError::StoreError;
+};
+
 } // namespace qelvar

@@ -123,5 +123,5 @@ TEST_F(CliTest, BackupUpgradeAndCompact)
     EXPECT_EQ(r.code, 0) << r.err.toStdString();
     r = cli({QStringLiteral("book"), QStringLiteral("compact"), copy});
     EXPECT_EQ(r.code, 0) << r.err.toStdString();
-    EXPECT_EQ(r.out.trimmed(), QStringLiteral("0"));
+    EXPECT_TRUE(r.out.startsWith(QStringLiteral("0 "))) << r.out.toStdString();
 }

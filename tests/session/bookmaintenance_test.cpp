@@ -75,9 +75,9 @@ TEST_F(MaintenanceTest, SaveAsSourceFollowsTheResultCode)
 {
     login(QStringLiteral("管理员"));
     BookMaintenance m(session);
-    for (int code : {CompactDone, CompactNoSafetyCopy, CompactFailedRestored})
+    for (int code : {CompactDone, CompactNoSafetyCopy, CompactFailedRestored, CompactNotReplaced})
         EXPECT_EQ(m.SaveAsSource(code), path) << code;
-    for (int code : {CompactFailedLost, CompactNotReplaced, CompactOthersOpen})
+    for (int code : {CompactFailedLost, CompactOthersOpen})
         EXPECT_EQ(m.SaveAsSource(code), m.bakFile()) << code;
 }
 

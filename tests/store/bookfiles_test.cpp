@@ -80,22 +80,33 @@ TEST_F(BookFilesTest, CompactionOutcomesNeverLoseTheBook)
     book.reset();
 
     struct Case {
-        const char *blocker; // a folder in the way of this work file, or none
+        const char *blocker; // a folder in the way of the safety copy, or none
+        bool writerHoldsTheBook; // another program's write outlasts the wait
         int expected;
     };
-    const Case cases[] = {{"TmpVKSCbak.vkt", CompactNoSafetyCopy},
-                          {"TmpVKSCcomp.vkt", CompactFailedRestored},
-                          {nullptr, CompactDone}};
+    const Case cases[] = {{"TmpVKSCbak.vkt", false, CompactNoSafetyCopy},
+                          {nullptr, true, CompactOthersOpen},
+                          {nullptr, false, CompactDone}};
     for (const Case &c : cases) {
         TearDown();
         if (c.blocker)
             blockWithFolder(QString::fromLatin1(c.blocker));
+        std::unique_ptr<Book> writer;
+        std::unique_ptr<Transaction> write;
+        if (c.writerHoldsTheBook) {
+            writer = Book::open(path);
+            write = std::make_unique<Transaction>(*writer);
+            writer->exec(QStringLiteral("INSERT INTO tCK(ckCode) VALUES('W2')"));
+            qputenv("QELVAR_BUSY_TIMEOUT_MS", "200");
+        }
         EXPECT_EQ(CompactWithBackup(path), c.expected) << (c.blocker ? c.blocker : "none");
+        qunsetenv("QELVAR_BUSY_TIMEOUT_MS");
+        write.reset();
+        writer.reset();
         expectSoundBook(path, 1);
     }
-    // A successful run leaves its safety copy behind, and no compacted file.
+    // A successful run leaves its safety copy behind.
     expectSoundBook(JoinPath(GetTmpPath(), QStringLiteral("TmpVKSCbak.vkt")), 1);
-    EXPECT_FALSE(QFile::exists(JoinPath(GetTmpPath(), QStringLiteral("TmpVKSCcomp.vkt"))));
 }
 
 TEST_F(BookFilesTest, CompactionShrinksTheFile)

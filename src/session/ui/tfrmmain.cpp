@@ -661,7 +661,8 @@ void TFrmMain::AcFileInfoExecute()
 void TFrmMain::AcFileSaveExecute()
 {
     if (!MsgAsk(QStringLiteral("提示：整理备份需要对数据进行压缩处理，这可能需要几分钟时间。\n"
-                               "您可以一个月进行一次整理备份，而日常备份直接拷贝账册文件即可。\n\n"
+                               "您可以一个月进行一次整理备份。日常备份请用“qelvar-cli book backup”"
+                               "做一致的副本：账册打开时直接拷贝账册文件，会漏掉最近保存的修改。\n\n"
                                "确定现在执行吗？"),
                 this))
         return;
@@ -697,7 +698,10 @@ void TFrmMain::AcFileSaveExecute()
                     : QString();
             if (!target.isEmpty()) {
                 if (maintenance.IsBookItself(target)) {
-                    MsgWarn(QStringLiteral("不能另存为账册文件本身，请换一个文件名。"), this);
+                    // The compaction is done either way; say how it went.
+                    MsgWarn(QStringLiteral("备份文件不能另存为账册文件本身，没有另存。\n\n%1")
+                                .arg(CompactResultText(code)),
+                            this);
                     return;
                 }
                 if (QFileInfo::exists(target) &&
