@@ -4,10 +4,10 @@
 // a file that is no book, is treated as such and left as it was.
 
 #include "../documents/documentfixture.h"
+#include "../helpers/filelocks.h"
 
 #include "store/appfolders.h"
 #include "store/bookfiles.h"
-#include "store/booklockguard.h"
 #include "store/storeerror.h"
 
 #include <QCoreApplication>
@@ -44,32 +44,6 @@ CliRun runCli(const QStringList &args, const QProcessEnvironment &env = QProcess
     p.waitForFinished(120000);
     return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
             QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
-}
-
-quint64 inodeOf(const QString &path)
-{
-    struct stat st {};
-    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? quint64(st.st_ino) : 0;
-}
-
-// Record locks the system holds on these files (/proc/locks names them by
-// inode). Only this test process has the book open while it counts.
-int locksOn(const std::set<quint64> &inodes)
-{
-    QFile f(QStringLiteral("/proc/locks"));
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    int n = 0;
-    for (const QByteArray &line : f.readAll().split('\n')) {
-        const QList<QByteArray> fields = line.simplified().split(' ');
-        if (fields.size() < 6)
-            continue;
-        const QByteArray id = fields[5];
-        const qsizetype colon = id.lastIndexOf(':');
-        if (colon > 0 && inodes.count(id.mid(colon + 1).toULongLong()))
-            ++n;
-    }
-    return n;
 }
 
 QByteArray fileHash(const QString &path)

@@ -2,6 +2,7 @@
 // files to tell their types. The book must keep its locks through that, or
 // the next program to open and close the book deletes its write-ahead log.
 
+#include "../helpers/filelocks.h"
 #include "store/book.h"
 #include "store/bookfiles.h"
 
@@ -18,30 +19,6 @@
 using namespace qelvar;
 
 namespace {
-
-quint64 inodeOf(const QString &path)
-{
-    struct stat st {};
-    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? quint64(st.st_ino) : 0;
-}
-
-int locksOn(const std::set<quint64> &inodes)
-{
-    QFile f(QStringLiteral("/proc/locks"));
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    int n = 0;
-    for (const QByteArray &line : f.readAll().split('\n')) {
-        const QList<QByteArray> fields = line.simplified().split(' ');
-        if (fields.size() < 6)
-            continue;
-        const QByteArray id = fields[5];
-        const qsizetype colon = id.lastIndexOf(':');
-        if (colon > 0 && inodes.count(id.mid(colon + 1).toULongLong()))
-            ++n;
-    }
-    return n;
-}
 
 QString seenByAnotherProcess(const QString &book, const QString &sql)
 {
