@@ -6,7 +6,7 @@
 #include "queries/ui/summaryquerywindows.h"
 #include "registers/ui/productorderwindows.h"
 #include "registers/ui/registerwindows.h"
-#include "session/ui/appfonts.h"
+#include "session/ui/applicationsetup.h"
 #include "session/ui/tfrmmain.h"
 #include "session/ui/tfrmmoduphint.h"
 #include "session/ui/tfrmsplash.h"
@@ -21,9 +21,7 @@
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("qelvar"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Qelvar服装生产管理系统"));
-    qelvar::InstallAppFonts();
+    qelvar::SetUpApplication();
 
     try {
         qelvar::EnsureAppFolders();

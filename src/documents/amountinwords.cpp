@@ -85,6 +85,14 @@ QString AmountInWords(Decimal4 amount)
     return *wordsFromPlainText(amount.toText());
 }
 
+QString SignedAmountInWords(Decimal4 amount)
+{
+    const QString words = AmountInWords(amount);
+    if (!amount.isNegative() || words == QStringLiteral("零") || words == QStringLiteral("溢出"))
+        return words;
+    return QStringLiteral("负") + words;
+}
+
 QString AmountInWords(double amount)
 {
     if (std::isnan(amount))

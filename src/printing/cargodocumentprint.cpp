@@ -65,7 +65,7 @@ CargoDocumentPrint::CargoDocumentPrint(const DocumentKind &kind, SheetHead head,
     m_macros.set(QStringLiteral("datDdCode"), PadAnsiRight(m_head.ddCode, kHeadColumnBytes));
     m_macros.set(QStringLiteral("datYgCode"), m_head.ygCode);
     m_macros.set(QStringLiteral("datRemark"), m_head.remark);
-    m_macros.set(QStringLiteral("CMoney"), AmountInWords(total));
+    m_macros.set(QStringLiteral("CMoney"), SignedAmountInWords(total));
     m_macros.set(QStringLiteral("LoginUser"), loginUser);
 }
 

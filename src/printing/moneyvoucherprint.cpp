@@ -62,7 +62,7 @@ QStringList MoneyVoucherPrint::lines() const
     out << labelled(QStringLiteral("金    额："), QStringLiteral("￥") +
                                                       amount.format(QStringLiteral("0.00")) +
                                                       QStringLiteral("元"));
-    out << labelled(QStringLiteral("大    写："), AmountInWords(amount));
+    out << labelled(QStringLiteral("大    写："), SignedAmountInWords(amount));
     out << labelled(QStringLiteral("备    注："), m_head.remark);
     out << PadAnsiRight(QStringLiteral("制单："), kLabelBytes) + PadAnsiRight(m_user, kUserBytes) +
                QStringLiteral("审核：");

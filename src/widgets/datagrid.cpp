@@ -6,6 +6,7 @@
 #include "widgets/griddelegate.h"
 #include "widgets/gridfooter.h"
 #include "widgets/gridmodel.h"
+#include "widgets/gridtitlestyle.h"
 #include "widgets/msgbox.h"
 #include "widgets/resbitmap.h"
 
@@ -58,6 +59,11 @@ DataGrid::DataGrid(QWidget *parent) : QTableView(parent)
     titles->setHighlightSections(false);
     titles->setSortIndicatorShown(false);
     titles->setMinimumSectionSize(1);
+    // A title wider than its column ends in "…"; the whole title is its
+    // tool tip.
+    auto *titleStyle = new GridTitleStyle;
+    titleStyle->setParent(titles);
+    titles->setStyle(titleStyle);
     connect(titles, &QHeaderView::sectionClicked, this, &DataGrid::onTitleClicked);
     connect(titles, &QHeaderView::sectionResized, this, [this] {
         m_footer->update();

@@ -297,7 +297,7 @@ QVariant GridModel::headerData(int section, Qt::Orientation orientation, int rol
     }
     if (section < 0 || section >= m_columns.size())
         return {};
-    if (role == Qt::DisplayRole)
+    if (role == Qt::DisplayRole || role == Qt::ToolTipRole)
         return columnTitle(section);
     if (role == Qt::DecorationRole) {
         switch (sortMarker(section)) {

@@ -71,9 +71,12 @@ public:
         return label;
     }
 
-    int run()
+    // `input` gets the focus: the buttons come first in the tab order, and a
+    // dialog left to itself would focus "确定", swallowing what is typed.
+    int run(QWidget *input)
     {
         layout()->setSizeConstraint(QLayout::SetFixedSize);
+        input->setFocus(Qt::OtherFocusReason);
         return exec();
     }
 
@@ -118,7 +121,7 @@ std::optional<QString> AskText(const QString &caption, const QString &prompt,
     const int width = std::max(300, QFontMetrics(label->font()).horizontalAdvance(prompt) + 30);
     label->setMinimumWidth(width - 30);
     edit->setObjectName(QStringLiteral("EdtText"));
-    if (dialog.run() != QDialog::Accepted)
+    if (dialog.run(edit) != QDialog::Accepted)
         return std::nullopt;
     return edit->text().trimmed();
 }
@@ -146,7 +149,8 @@ std::optional<int> AskInteger(const QString &caption, const QString &prompt, int
     layout->addWidget(spin);
     layout->addSpacing(15);
     layout->addWidget(dialog.buttons, 0, Qt::AlignRight);
-    if (dialog.run() != QDialog::Accepted)
+    spin->selectAll();
+    if (dialog.run(spin) != QDialog::Accepted)
         return std::nullopt;
     return spin->value();
 }
@@ -168,7 +172,7 @@ std::optional<QDate> AskDate(const QString &caption, const QString &prompt, cons
     row->addWidget(dialog.buttons, 0, Qt::AlignTop);
     layout->addWidget(label);
     layout->addLayout(row);
-    if (dialog.run() != QDialog::Accepted)
+    if (dialog.run(calendar) != QDialog::Accepted)
         return std::nullopt;
     return calendar->selectedDate();
 }

@@ -1,6 +1,7 @@
 #include "documents/documentkind.h"
 #include "documents/sheetsettings.h"
 #include "printing/cargodocumentprint.h"
+#include "printing/moneyvoucherprint.h"
 #include "printing/printmacros.h"
 #include "store/helpers.h"
 
@@ -44,6 +45,49 @@ TEST(CargoDocumentPrintTest, HeadValuesArePaddedToOneColumn)
     EXPECT_EQ(m.value(QStringLiteral("CMoney")), QStringLiteral("壹仟贰佰叁拾肆元伍角整"));
     EXPECT_EQ(print.pageFooter().left(13), QStringLiteral("CPRK-00000012"));
 }
+
+namespace {
+
+struct WordsOnDocument {
+    const char *amount;
+    const char *words;
+};
+
+class AmountWordsOnDocuments : public ::testing::TestWithParam<WordsOnDocument> {};
+
+} // namespace
+
+// The voucher and a cargo document's total print the same words: 负 before a
+// negative amount, nothing before zero or a positive one.
+TEST_P(AmountWordsOnDocuments, CarryTheSign)
+{
+    const Decimal4 amount = *Decimal4::parse(QString::fromLatin1(GetParam().amount));
+    const QString words = QString::fromUtf8(GetParam().words);
+
+    SheetHead voucher;
+    voucher.sheetID = 3;
+    voucher.actMoney = amount;
+    const QStringList lines =
+        MoneyVoucherPrint(DocumentKindOf(QStringLiteral("HKSQ")), voucher, QStringLiteral("张三"))
+            .lines();
+    EXPECT_EQ(lines.at(8), PadAnsiRight(QStringLiteral("大    写："), 10) + words);
+
+    CargoLine line;
+    line.actMoney = amount;
+    const CargoDocumentPrint cargo(DocumentKindOf(QStringLiteral("CPJH")), SheetHead{}, {line},
+                                   QStringLiteral("张三"));
+    EXPECT_EQ(cargo.macros().value(QStringLiteral("CMoney")), words);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Signs, AmountWordsOnDocuments,
+    ::testing::Values(WordsOnDocument{"-1234.56", "负壹仟贰佰叁拾肆元伍角陆分"},
+                      WordsOnDocument{"-20", "负贰拾元整"},
+                      WordsOnDocument{"1234.56", "壹仟贰佰叁拾肆元伍角陆分"},
+                      WordsOnDocument{"0", "零"},
+                      // Less than half a fen: nothing to sign.
+                      WordsOnDocument{"-0.004", "零"},
+                      WordsOnDocument{"-10000000000000", "溢出"}));
 
 TEST(SheetSettingsTest, AHiddenColumnKeepsItsWidth)
 {

@@ -1,8 +1,6 @@
 #include "exchange/spreadsheet.h"
 
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -16,11 +14,12 @@ using namespace qelvar;
 namespace {
 
 // The committed workbooks of the formats libxlsxwriter cannot write (see
-// tools/make_sheet_fixtures.py), found beside this source file.
+// tools/make_sheet_fixtures.py), in tests/data. The build names the folder:
+// __FILE__ is relative to the build folder when the compiler cache rewrites
+// paths, and the tests do not run there.
 QString fixture(const char *name)
 {
-    return QFileInfo(QStringLiteral(__FILE__)).dir().filePath(QStringLiteral("../data/")) +
-           QString::fromUtf8(name);
+    return QStringLiteral(QELVAR_TEST_DATA "/") + QString::fromUtf8(name);
 }
 
 // Writes an .xlsx workbook with libxlsxwriter; `fill` gets the workbook.

@@ -5,6 +5,7 @@
 // print preview.
 
 #include "documents_testsupport.h"
+#include "support/showncontrast.h"
 
 #include "documents/ui/cargolineset.h"
 #include "documents/ui/checksign.h"
@@ -21,6 +22,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QTableView>
@@ -222,6 +224,73 @@ private Q_SLOTS:
         QCOMPARE(form->checkButton()->text(), QStringLiteral("审核"));
         QVERIFY(form->action(QStringLiteral("AcMainEdit"))->isEnabled());
         QVERIFY(form->action(QStringLiteral("AcMainDelete"))->isEnabled());
+    }
+
+    // Ctrl+S saves the document from wherever the clerk is typing, like F3
+    // and the "保存" button, whose tool tip names both keys.
+    void ctrlSSavesTheDocument()
+    {
+        auto form = openClrk();
+        QCOMPARE(form->action(QStringLiteral("AcMainSave"))->toolTip(),
+                 QStringLiteral("保存（F3、Ctrl+S）"));
+        QCOMPARE(form->findChild<QToolButton *>(QStringLiteral("BtnMainNew"))->toolTip(),
+                 QStringLiteral("新增（F2）"));
+        newWithHead(*form);
+        addM1Lines(*form);
+        form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+        form->proofEdit()->setFocus();
+        QTRY_VERIFY(form->proofEdit()->hasFocus());
+        QTest::keyClicks(form->proofEdit(), QStringLiteral("P-7"));
+        QTest::keyClick(form->proofEdit(), Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(form->cargoSheet().state(), SheetState::Browsing);
+        QCOMPARE(book->count(QStringLiteral("SELECT COUNT(*) FROM dCLRK WHERE proof='P-7'")), 1);
+    }
+
+    // The remark is a memo: a second line typed after Enter stays a line.
+    void remarkKeepsItsLines()
+    {
+        auto form = openClrk();
+        newWithHead(*form);
+        addM1Lines(*form);
+        form->remarkEdit()->setFocus();
+        QTest::keyClicks(form->remarkEdit(), QStringLiteral("first"));
+        QTest::keyClick(form->remarkEdit(), Qt::Key_Return);
+        QTest::keyClicks(form->remarkEdit(), QStringLiteral("second"));
+        form->action(QStringLiteral("AcMainSave"))->trigger();
+        QCOMPARE(form->cargoSheet().state(), SheetState::Browsing);
+        QCOMPARE(book->book()
+                     .scalar(QStringLiteral("SELECT remark FROM dCLRK WHERE sheetID=?"),
+                             {form->sheet().sheetID()})
+                     .toString(),
+                 QStringLiteral("first\nsecond"));
+        QCOMPARE(form->remarkEdit()->toPlainText(), QStringLiteral("first\nsecond"));
+    }
+
+    // A shown document's head reads as well as one being typed: every value
+    // stands out from its background by 4.5:1 at least, as drawn.
+    void browsedHeadValuesAreLegible()
+    {
+        const qint64 number =
+            doctest::saveCargo(book->book(), QStringLiteral("CLRK"), QDate::currentDate(),
+                               {{"M1", "红", "S", "10", "1.25"}}, true);
+        book->book().exec(
+            QStringLiteral("UPDATE dCLRK SET proof='P-7', ygCode='Y1', remark='加急 rush' "
+                           "WHERE sheetID=?"),
+            {number});
+        auto form = openClrk();
+        form->DoOpenSheet(number);
+        QCOMPARE(form->cargoSheet().state(), SheetState::Browsing);
+        const QList<QWidget *> values = {form->dateEdit(),  form->stockBox(),
+                                         form->traderBox(), form->proofEdit(),
+                                         form->orderBox(),  form->personBox(),
+                                         form->remarkEdit()};
+        for (QWidget *value : values) {
+            QVERIFY2(!value->isEnabled(), qPrintable(value->objectName()));
+            const double contrast = shown::valueContrast(value);
+            QVERIFY2(contrast >= 4.5,
+                     qPrintable(QStringLiteral("%1: %2").arg(value->objectName()).arg(contrast)));
+        }
     }
 
     void cancelGivesTheNumberBack()

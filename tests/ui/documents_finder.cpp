@@ -4,6 +4,7 @@
 // reach a money search, and the history dialog wants one ticked box.
 
 #include "documents_testsupport.h"
+#include "support/showncontrast.h"
 
 #include "documents/ui/documentwindows.h"
 #include "documents/ui/tfrmmdidclrk.h"
@@ -98,6 +99,48 @@ private Q_SLOTS:
         QCOMPARE(form.sheet().sheetID(), second);
         QCOMPARE(form.sheet().state(), SheetState::Browsing);
         QVERIFY(form.sheet().head().checkk);
+    }
+
+    // The selected row reads as well as the others, a checked one too: its
+    // text stands out from the row's colour by 4.5:1 at least, as drawn.
+    void selectedRowsAreLegible_data()
+    {
+        QTest::addColumn<bool>("checked");
+        QTest::addColumn<bool>("focused");
+        QTest::newRow("checked, grid focused") << true << true;
+        QTest::newRow("checked, grid not focused") << true << false;
+        QTest::newRow("unchecked, grid focused") << false << true;
+    }
+    void selectedRowsAreLegible()
+    {
+        QFETCH(bool, checked);
+        QFETCH(bool, focused);
+        doctest::saveCargo(book->book(), QStringLiteral("CLRK"), QDate::currentDate(),
+                           {{"M2", "", "", "12", "2"}}, checked);
+        TFrmModSheetFind finder(book->book());
+        finder.setKind(DocumentKindOf(QStringLiteral("CLRK")));
+        doctest::showWindow(finder);
+        QVERIFY(QTest::qWaitForWindowActive(&finder));
+        finder.BtnFindClick();
+        QTableView *grid = finder.grid();
+        QCOMPARE(grid->model()->rowCount(), 1);
+        grid->selectRow(0);
+        if (focused)
+            grid->setFocus();
+        else
+            finder.dateFrom()->setFocus();
+        QTRY_COMPARE(grid->hasFocus(), focused);
+        const QImage shot = grid->viewport()->grab().toImage();
+        for (int column = 0; column < grid->model()->columnCount(); ++column) {
+            const QModelIndex at = grid->model()->index(0, column);
+            if (grid->isColumnHidden(column) || at.data().toString().isEmpty())
+                continue;
+            const double contrast =
+                shown::contrast(shot, grid->visualRect(at).adjusted(1, 1, -1, -1));
+            QVERIFY2(contrast >= 4.5, qPrintable(QStringLiteral("%1: %2")
+                                                     .arg(at.data().toString())
+                                                     .arg(contrast)));
+        }
     }
 
     void datesAndCaptionsCarryOverBetweenKinds()

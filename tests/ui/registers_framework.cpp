@@ -85,6 +85,29 @@ private Q_SLOTS:
         QCOMPARE(book->count(QStringLiteral("SELECT COUNT(*) FROM tCL")), 2);
     }
 
+    // Ctrl+S saves the row being typed, its editor still open, like the
+    // "保存" button, which says so in its tool tip.
+    void ctrlSSavesTheTypedRow()
+    {
+        auto form = openWindow<TFrmMDItCL>();
+        MessageWatcher watcher;
+        QVERIFY(form->action(QStringLiteral("AcMainPost"))->toolTip().contains(
+            QStringLiteral("Ctrl+S")));
+        form->action(QStringLiteral("AcMainAppend"))->trigger();
+        const int row = form->table().dataSet().currentRow();
+        form->grid()->setCurrentIndex(cell(*form, row, "clCode"));
+        form->grid()->setFocus();
+        // Each key goes where the focus is: the first one opens the editor.
+        for (const QChar c : QStringLiteral("M9"))
+            QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+        QVERIFY(QApplication::focusWidget() != form->grid());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
+        regtest::settle();
+        QVERIFY(watcher.texts.isEmpty());
+        QVERIFY(!form->table().isInserting());
+        QCOMPARE(book->count(QStringLiteral("SELECT COUNT(*) FROM tCL WHERE clCode='M9'")), 1);
+    }
+
     void escapeGivesUpANewRowWithoutSavingIt()
     {
         auto form = openWindow<TFrmMDItCL>();

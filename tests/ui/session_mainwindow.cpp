@@ -5,8 +5,11 @@
 
 #include "session/session.h"
 #include "session/ui/appfonts.h"
+#include "session/ui/applicationsetup.h"
 #include "session/ui/guidepanel.h"
+#include "session/ui/tfrmhelphowuse.h"
 #include "session/ui/tfrmmain.h"
+#include "session/ui/windowmenu.h"
 #include "session/userservice.h"
 #include "store/appfolders.h"
 #include "store/book.h"
@@ -14,9 +17,11 @@
 
 #include <QAction>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
 #include <QTemporaryDir>
@@ -75,6 +80,16 @@ private:
                 names << a->objectName();
         return names;
     }
+    // A title as the system's title bar shows it: Qt adds the application's
+    // display name, when one is set, to every title not ending with it.
+    static QString shownTitle(const QWidget &window)
+    {
+        const QString title = window.windowTitle();
+        const QString name = QGuiApplication::applicationDisplayName();
+        if (name == QCoreApplication::applicationName() || title.endsWith(name))
+            return title;
+        return title.isEmpty() ? name : title + QStringLiteral(" — ") + name;
+    }
     QToolButton *guideButton(TFrmMain &w, int section, const QString &caption)
     {
         for (QToolButton *b : w.guidePanel()->buttons(section))
@@ -105,7 +120,7 @@ private Q_SLOTS:
         for (QAction *m : w.menuBar()->actions())
             titles << m->text();
         QCOMPARE(titles, (QStringList{"账册(&F)", "设置(&S)", "登记(&R)", "单据(&D)", "查询(&Q)",
-                                      "帮助(&H)"}));
+                                      "窗口(&W)", "帮助(&H)"}));
         QCOMPARE(w.allActions().size(), 46);
         QCOMPARE(w.action(QStringLiteral("AcFileLogin"))->text(),
                  QStringLiteral("登录向导(&Z)..."));
@@ -297,6 +312,104 @@ private Q_SLOTS:
         QCOMPARE(w.hintBar()->palette().color(QPalette::WindowText), colour);
         QCOMPARE(w.hintBar()->height(), 18 + 4 * level);
         QCOMPARE(w.hintBar()->font().pointSize(), w.font().pointSize() + level);
+    }
+
+    // As the program sets itself up: the name once in every title bar, and
+    // the program's icon on the child windows instead of Qt's logo.
+    void titlesAndIconsOfTheProgram()
+    {
+        SetUpApplication();
+        TFrmMain w;
+        w.resize(900, 700);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        auto *form = w.OpenForm<FormA>([] {
+            auto *f = new FormA;
+            f->setWindowTitle(QStringLiteral("材料入库单"));
+            return f;
+        });
+        auto *sub = qobject_cast<QMdiSubWindow *>(form->parentWidget());
+        sub->showMaximized();
+        QCOMPARE(shownTitle(w).count(QStringLiteral("服装生产管理系统")), 1);
+        QVERIFY(shownTitle(w).contains(QStringLiteral("材料入库单")));
+        QMessageBox box(QMessageBox::Information, QStringLiteral("提示"), QStringLiteral("好"),
+                        QMessageBox::Ok, &w);
+        QCOMPARE(shownTitle(box), QStringLiteral("提示"));
+
+        const QImage program = ProgramIcon().pixmap(16, 16).toImage();
+        QVERIFY(!program.isNull());
+        QCOMPARE(sub->windowIcon().pixmap(16, 16).toImage(), program);
+        QCOMPARE(box.windowIcon().pixmap(16, 16).toImage(), program);
+    }
+
+    // 窗口: cascade, tile, the list of open windows, and Ctrl+F4 typed in a
+    // child window closes that window only.
+    void windowMenuAndCtrlF4()
+    {
+        TFrmMain w;
+        w.resize(900, 700);
+        w.show();
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        WindowMenu *menu = w.windowMenu();
+        QVERIFY(!menu->closeAction()->isEnabled());
+        auto *a = w.OpenForm<FormA>([] {
+            auto *f = new FormA;
+            f->setWindowTitle(QStringLiteral("甲"));
+            return f;
+        });
+        auto *b = w.OpenForm<FormB>([] {
+            auto *f = new FormB;
+            f->setWindowTitle(QStringLiteral("乙"));
+            return f;
+        });
+        QVERIFY(menu->closeAction()->isEnabled());
+        QCOMPARE(menu->closeAction()->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_F4));
+
+        Q_EMIT menu->aboutToShow();
+        QStringList entries;
+        for (QAction *entry : menu->windowActions())
+            entries << entry->text() + (entry->isChecked() ? QStringLiteral("*") : QString());
+        QCOMPARE(entries, (QStringList{QStringLiteral("&1 甲"), QStringLiteral("&2 乙*")}));
+        menu->windowActions().first()->trigger();
+        QCOMPARE(w.mdiArea()->activeSubWindow()->widget(), a);
+
+        menu->tileAction()->trigger();
+        QVERIFY(!a->parentWidget()->geometry().intersects(b->parentWidget()->geometry()));
+        menu->cascadeAction()->trigger();
+        QVERIFY(a->parentWidget()->geometry().intersects(b->parentWidget()->geometry()));
+        QVERIFY(a->parentWidget()->pos() != b->parentWidget()->pos());
+
+        auto *edit = new QLineEdit(b);
+        edit->show();
+        w.mdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow *>(b->parentWidget()));
+        edit->setFocus();
+        QTRY_VERIFY(edit->hasFocus());
+        QTest::keyClicks(edit, QStringLiteral("ab"));
+        QTest::keyClick(edit, Qt::Key_F4, Qt::ControlModifier);
+        QTRY_COMPARE(w.childCount(), 1);
+        QCOMPARE(w.mdiArea()->subWindowList().first()->widget(), a);
+        menu->closeAllAction()->trigger();
+        QTRY_COMPARE(w.childCount(), 0);
+        QTRY_VERIFY(!menu->closeAction()->isEnabled());
+    }
+
+    // 如何使用 names the windows this build does not offer yet.
+    void helpSaysWhichWindowsAreNotThereYet()
+    {
+        TFrmMain w;
+        const QString offered = TFrmHelpHowUse([](const QString &) { return true; }).guideText();
+        QVERIFY(!offered.contains(QStringLiteral("还没有提供")));
+        QVERIFY(!w.windowOffered(QStringLiteral("AcDatJJB")));
+        const QString text =
+            TFrmHelpHowUse([&w](const QString &name) { return w.windowOffered(name); })
+                .guideText();
+        QVERIFY(text.contains(QStringLiteral("本版本还没有提供“计件工序”“计件表”“工资表”窗口")));
+        w.setWindowOpener(QStringLiteral("AcDatJJB"), [] {});
+        const QString later =
+            TFrmHelpHowUse([&w](const QString &name) { return w.windowOffered(name); })
+                .guideText();
+        QVERIFY(later.contains(QStringLiteral("本版本还没有提供“计件工序”“工资表”窗口")));
     }
 
     // Not a check: under a real X server with QELVAR_SCREENSHOT set, leaves a

@@ -10,6 +10,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QTimer>
+#include <QtTest>
 #include <deque>
 #include <functional>
 
@@ -56,6 +57,23 @@ public:
                 return false;
             edit->setText(text);
             QTimer::singleShot(0, dialog, &QDialog::accept);
+            return true;
+        });
+    }
+
+    // The next window is an input dialog: the clerk types `keys` and presses
+    // Enter, into whatever the dialog gave the focus.
+    ModalScript &typeKeys(const QString &keys)
+    {
+        return then([keys](QWidget *w) {
+            auto *dialog = qobject_cast<QDialog *>(w);
+            if (!dialog || qobject_cast<QMessageBox *>(w))
+                return false;
+            QTimer::singleShot(0, dialog, [dialog, keys] {
+                QWidget *focus = dialog->focusWidget() ? dialog->focusWidget() : dialog;
+                QTest::keyClicks(focus, keys);
+                QTest::keyClick(focus, Qt::Key_Return);
+            });
             return true;
         });
     }

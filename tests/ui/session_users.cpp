@@ -5,6 +5,7 @@
 #include "session/passwordhash.h"
 #include "session/session.h"
 #include "session/sysparams.h"
+#include "session/ui/tfrmmain.h"
 #include "session/ui/tfrmsetclassdef.h"
 #include "session/ui/tfrmsetpassword.h"
 #include "session/ui/tfrmsetuserrights.h"
@@ -13,6 +14,7 @@
 #include "store/book.h"
 #include "store/bookfiles.h"
 
+#include <QAction>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTableView>
@@ -88,6 +90,39 @@ private Q_SLOTS:
         add->click();
         QVERIFY(marks.done());
         QCOMPARE(dialog.userList()->count(), users);
+    }
+
+    // The small text dialogs give their box the focus: what the clerk types
+    // lands there, replacing the text shown, and Enter confirms it.
+    void textDialogsTakeTypingStraightAway_data()
+    {
+        QTest::addColumn<bool>("company");
+        QTest::newRow("新增用户") << false;
+        QTest::newRow("公司名称") << true;
+    }
+    void textDialogsTakeTypingStraightAway()
+    {
+        QFETCH(bool, company);
+        if (company) {
+            TFrmMain w;
+            w.show();
+            logIn(w.session(), QStringLiteral("管理员"));
+            ModalScript script;
+            script.typeKeys(QStringLiteral("Hong Da"));
+            w.action(QStringLiteral("AcSetComName"))->trigger();
+            QVERIFY(script.done());
+            QCOMPARE(SysParams::ReadCompanyName(*w.session().book()), QStringLiteral("HongDa"));
+            return;
+        }
+        Session session;
+        logIn(session, QStringLiteral("管理员"));
+        TFrmSetUserRights dialog(session);
+        dialog.show();
+        ModalScript script;
+        script.typeKeys(QStringLiteral("Zhao")).message();
+        dialog.findChild<QPushButton *>(QStringLiteral("AcAdd"))->click();
+        QVERIFY(script.done());
+        QCOMPARE(dialog.userList()->currentItem()->text(), QStringLiteral("Zhao"));
     }
 
     void administratorGrantsARight()

@@ -1,4 +1,6 @@
 #include "exchange/dataset.h"
+#include "registers/ui/keytitlestyle.h"
+#include "session/ui/appfonts.h"
 #include "store/appfolders.h"
 #include "store/inifile.h"
 #include "widgets/griddelegate.h"
@@ -8,11 +10,14 @@
 #include "widgets/tvklabel.h"
 #include "widgets/tvkqrygrid.h"
 
+#include <QGlyphRun>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
+#include <QRawFont>
 #include <QScrollBar>
 #include <QTemporaryDir>
+#include <QTextLayout>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QtTest>
@@ -379,6 +384,77 @@ private Q_SLOTS:
         clickTitle(3);
         QCOMPARE(set->sortText(), QStringLiteral("shCode ASC"));
         QCOMPARE(grid.gridModel()->sortMarker(1), GridModel::SortMarker::None);
+    }
+
+    // A title wider than its column is cut at its end, with "…", never at
+    // both ends: the edges of its column stay clear of ink, for a plain title
+    // and for a register's bold code title alike.
+    void longTitlesEndInAnEllipsis_data()
+    {
+        QTest::addColumn<int>("column");
+        QTest::addColumn<bool>("bold");
+        QTest::newRow("class caption") << 3 << false;
+        QTest::newRow("bold code title") << 0 << true;
+    }
+    void longTitlesEndInAnEllipsis()
+    {
+        QFETCH(int, column);
+        QFETCH(bool, bold);
+        auto set = makeLines();
+        TVkQryGrid grid;
+        grid.setDataSet(set.get());
+        QHeaderView *titles = grid.horizontalHeader();
+        if (bold) {
+            auto *style = new KeyTitleStyle;
+            style->setParent(titles);
+            titles->setStyle(style);
+        }
+        QList<GridColumn> columns = grid.gridColumns();
+        columns[column].title = QStringLiteral("一二三四五六七八九十");
+        columns[column].width = 60;
+        grid.setGridColumns(columns);
+        grid.resize(500, 200);
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        const QRect section(titles->sectionViewportPosition(column), 0,
+                            titles->sectionSize(column), titles->height());
+        QCOMPARE(section.width(), 60);
+        const QImage titled = titles->viewport()->grab(section).toImage();
+        columns[column].title = QStringLiteral(" ");
+        grid.setGridColumns(columns);
+        const QImage untitled = titles->viewport()->grab(section).toImage();
+        // Ink: what the title adds to the bare section.
+        QList<int> inked;
+        for (int x = 0; x < titled.width(); ++x)
+            for (int y = 0; y < titled.height(); ++y)
+                if (titled.pixel(x, y) != untitled.pixel(x, y)) {
+                    inked << x;
+                    break;
+                }
+        QVERIFY(!inked.isEmpty());
+        QVERIFY2(inked.first() >= 4, qPrintable(QString::number(inked.first())));
+        QVERIFY2(inked.last() <= section.width() - 5, qPrintable(QString::number(inked.last())));
+    }
+
+    // Characters beyond the basic plane, emoji typed into a name among them,
+    // are drawn with a glyph of some installed font, not the empty box of a
+    // missing one.
+    void emojiHaveGlyphs()
+    {
+        InstallAppFonts();
+        TVkQryGrid grid;
+        const QString text = QStringLiteral("扣子👗🧵✂🪡😀");
+        QTextLayout layout(text, grid.font());
+        layout.beginLayout();
+        layout.createLine();
+        layout.endLayout();
+        int glyphs = 0;
+        for (const QGlyphRun &run : layout.glyphRuns())
+            for (const quint32 glyph : run.glyphIndexes()) {
+                ++glyphs;
+                QVERIFY2(glyph != 0, qPrintable(run.rawFont().familyName()));
+            }
+        QCOMPARE(glyphs, 7);
     }
 
 private:

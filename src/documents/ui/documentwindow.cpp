@@ -8,6 +8,8 @@
 #include "store/appfolders.h"
 #include "store/inifile.h"
 #include "store/storeerror.h"
+#include "widgets/actionkeys.h"
+#include "widgets/legibility.h"
 #include "widgets/msgbox.h"
 #include "widgets/resbitmap.h"
 #include "widgets/tvkhelper.h"
@@ -98,9 +100,10 @@ void DocumentWindow::createActions()
     connect(AcMainUnCheck, &QAction::triggered, this, &DocumentWindow::DoSheetUnCheck);
     connect(AcMainInfo, &QAction::triggered, this, &DocumentWindow::AcMainInfoExecute);
 
-    // The keys of the paper-era clerk: F2 new, F3 save, Esc cancel.
-    AcMainNew->setShortcut(QKeySequence(Qt::Key_F2));
-    AcMainSave->setShortcut(QKeySequence(Qt::Key_F3));
+    // The keys of the paper-era clerk, F2 new and F3 save, and the Ctrl+S
+    // every other program saves with.
+    SetActionKeys(AcMainNew, {QKeySequence(Qt::Key_F2)});
+    SetActionKeys(AcMainSave, {QKeySequence(Qt::Key_F3), QKeySequence(Qt::CTRL | Qt::Key_S)});
     for (QAction *a : {AcMainNew, AcMainSave}) {
         a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
         addAction(a);
@@ -200,6 +203,8 @@ void DocumentWindow::addHeadLabel(QLabel *label)
 
 void DocumentWindow::addHeadControl(QWidget *control)
 {
+    // Switched off while browsing, yet the values are what the clerk reads.
+    KeepLegibleWhenDisabled(control);
     m_headControls << control;
 }
 

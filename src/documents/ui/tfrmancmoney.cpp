@@ -6,6 +6,7 @@
 #include "documents/ui/sheettitlestrip.h"
 #include "printing/moneyvoucherprint.h"
 #include "session/session.h"
+#include "widgets/datefield.h"
 #include "widgets/tdbcomboboxpy.h"
 
 #include <QDateEdit>
@@ -86,10 +87,8 @@ void TFrmAncMoney::createHead()
     };
 
     label(QStringLiteral("日期："), "LblDateD", 0, 0);
-    DtpDateD = new QDateEdit(head);
+    DtpDateD = new DateField(head);
     DtpDateD->setObjectName(QStringLiteral("DtpDateD"));
-    DtpDateD->setCalendarPopup(true);
-    DtpDateD->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     DtpDateD->setMinimumDate(kNoDate);
     DtpDateD->setSpecialValueText(QStringLiteral(" "));
     DtpDateD->setFixedWidth(120);

@@ -17,6 +17,7 @@
 #include "registers/variantqtytable.h"
 #include "session/session.h"
 #include "store/storeerror.h"
+#include "widgets/datefield.h"
 #include "widgets/exportgrid.h"
 #include "widgets/gridmodel.h"
 #include "widgets/msgbox.h"
@@ -27,13 +28,16 @@
 #include <QAction>
 #include <QApplication>
 #include <QDateEdit>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QPrinter>
+#include <QTextDocument>
 #include <QVBoxLayout>
 
 namespace qelvar {
@@ -142,7 +146,10 @@ void TFrmAncSheet::createHead()
 {
     PnlHead = new QWidget(this);
     PnlHead->setObjectName(QStringLiteral("PnlHead"));
-    PnlHead->setFixedHeight(112);
+    // At least 112 pixels; more when the substituted fonts need it, so that
+    // the remark keeps two lines.
+    PnlHead->setMinimumHeight(112);
+    PnlHead->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     PnlHead->setAutoFillBackground(true);
     QPalette pal = PnlHead->palette();
     pal.setColor(QPalette::Window, QColor(232, 210, 232));
@@ -179,10 +186,8 @@ void TFrmAncSheet::createHead()
     };
 
     label(QStringLiteral("日  期："), "LblDateD", 0, 0);
-    DtpDateD = new QDateEdit(PnlHead);
+    DtpDateD = new DateField(PnlHead);
     DtpDateD->setObjectName(QStringLiteral("DtpDateD"));
-    DtpDateD->setCalendarPopup(true);
-    DtpDateD->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     DtpDateD->setMinimumDate(kNoDate);
     DtpDateD->setSpecialValueText(QStringLiteral(" "));
     DtpDateD->setFixedWidth(140);
@@ -206,8 +211,11 @@ void TFrmAncSheet::createHead()
     CbbYgCode = combo("CbbYgCode", 1, 5);
 
     label(QStringLiteral("备  注："), "LblRemark", 2, 0);
-    EdtRemark = new QLineEdit(PnlHead);
+    EdtRemark = new QPlainTextEdit(PnlHead);
     EdtRemark->setObjectName(QStringLiteral("EdtRemark"));
+    EdtRemark->setTabChangesFocus(true);
+    EdtRemark->setFixedHeight(2 * QFontMetrics(song).lineSpacing() + 2 * EdtRemark->frameWidth() +
+                              2 * int(EdtRemark->document()->documentMargin()));
     rows->addWidget(EdtRemark, 2, 1, 1, 5);
     addHeadControl(EdtRemark);
     rows->setColumnStretch(6, 1);
@@ -273,8 +281,7 @@ void TFrmAncSheet::showHead()
     EdtProof->setText(h.proof);
     CbbDdCode->setEditText(h.ddCode);
     CbbYgCode->setEditText(h.ygCode);
-    EdtRemark->setText(h.remark);
-    EdtRemark->setCursorPosition(0);
+    EdtRemark->setPlainText(h.remark);
 }
 
 void TFrmAncSheet::showBody()
@@ -291,7 +298,7 @@ SheetHead TFrmAncSheet::headFromControls() const
     h.proof = EdtProof->text();
     h.ddCode = CbbDdCode->currentText();
     h.ygCode = CbbYgCode->currentText();
-    h.remark = EdtRemark->text();
+    h.remark = EdtRemark->toPlainText();
     return h;
 }
 

@@ -7,6 +7,7 @@
 class QDateEdit;
 class QLineEdit;
 class QMenu;
+class QPlainTextEdit;
 
 namespace qelvar {
 
@@ -42,7 +43,7 @@ public:
     QLineEdit *proofEdit() const { return EdtProof; }
     TDBComboBoxPY *orderBox() const { return CbbDdCode; }
     TDBComboBoxPY *personBox() const { return CbbYgCode; }
-    QLineEdit *remarkEdit() const { return EdtRemark; }
+    QPlainTextEdit *remarkEdit() const { return EdtRemark; }
 
     // The stored width of every body column: negative while hidden.
     std::vector<int> columnSettings() const;
@@ -107,7 +108,7 @@ private:
     QLineEdit *EdtProof = nullptr;
     TDBComboBoxPY *CbbDdCode = nullptr;
     TDBComboBoxPY *CbbYgCode = nullptr;
-    QLineEdit *EdtRemark = nullptr;
+    QPlainTextEdit *EdtRemark = nullptr;
     TVkDBGrid *GrdBody = nullptr;
 };
 

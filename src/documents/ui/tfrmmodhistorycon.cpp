@@ -1,5 +1,6 @@
 #include "documents/ui/tfrmmodhistorycon.h"
 
+#include "widgets/datefield.h"
 #include "widgets/msgbox.h"
 #include "widgets/tvkcheckbox.h"
 
@@ -22,9 +23,8 @@ TFrmModHistoryCon::TFrmModHistoryCon(QWidget *parent) : QDialog(parent)
     auto *layout = new QVBoxLayout(this);
     auto *dateRow = new QHBoxLayout;
     dateRow->addWidget(new QLabel(QStringLiteral("    追溯期初日期："), this));
-    CbbDateQC = new QDateEdit(m_condition.openingDate(), this);
+    CbbDateQC = new DateField(m_condition.openingDate(), this);
     CbbDateQC->setObjectName(QStringLiteral("CbbDateQC"));
-    CbbDateQC->setCalendarPopup(true);
     CbbDateQC->setDisplayFormat(QStringLiteral("yyyy年M月d日"));
     dateRow->addWidget(CbbDateQC);
     dateRow->addStretch(1);

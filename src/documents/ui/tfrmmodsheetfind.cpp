@@ -2,6 +2,8 @@
 
 #include "documents/documentkind.h"
 #include "store/storeerror.h"
+#include "widgets/datefield.h"
+#include "widgets/legibility.h"
 #include "widgets/msgbox.h"
 #include "widgets/resbitmap.h"
 
@@ -106,8 +108,10 @@ public:
         plain.state &= ~QStyle::State_HasFocus;
         if (colour.isValid())
             painter->fillRect(option.rect, colour);
+        // Whichever of black and white reads on the row's colour: white on
+        // the light olive of a selected checked row would not.
         plain.palette.setColor(QPalette::Text,
-                               selected && m_view->hasFocus() ? Qt::white : Qt::black);
+                               colour.isValid() ? ReadableTextOn(colour) : QColor(Qt::black));
         QStyledItemDelegate::paint(painter, plain, index);
     }
 
@@ -128,12 +132,7 @@ TFrmModSheetFind::TFrmModSheetFind(Book &book, QWidget *parent) : QDialog(parent
 
     auto *layout = new QVBoxLayout(this);
     auto *top = new QHBoxLayout;
-    auto date = [this](const QDate &value) {
-        auto *edit = new QDateEdit(value, this);
-        edit->setCalendarPopup(true);
-        edit->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-        return edit;
-    };
+    auto date = [this](const QDate &value) { return new DateField(value, this); };
     top->addWidget(new QLabel(QStringLiteral("从"), this));
     CbbDateB = date(m_finder.dateFrom());
     CbbDateB->setObjectName(QStringLiteral("CbbDateB"));

@@ -15,6 +15,8 @@
 #include "store/appfolders.h"
 #include "store/inifile.h"
 #include "store/storeerror.h"
+#include "widgets/actionkeys.h"
+#include "widgets/datefield.h"
 #include "widgets/exportgrid.h"
 #include "widgets/gridmodel.h"
 #include "widgets/msgbox.h"
@@ -177,7 +179,7 @@ void TFrmAncQry::createActions()
     make(AcToolFilterUn, "AcToolFilterUn", QStringLiteral("取消筛选"),
          LoadResIcon(QStringLiteral("pop_filterun")));
 
-    AcQuery->setShortcut(QKeySequence(Qt::Key_F5));
+    SetActionKeys(AcQuery, {QKeySequence(Qt::Key_F5)});
     AcQuery->setShortcutContext(Qt::WidgetWithChildrenShortcut);
     addAction(AcQuery);
 
@@ -377,10 +379,8 @@ QLabel *TFrmAncQry::newConditionLabel(const QString &text, int width, QWidget *p
 QDateEdit *TFrmAncQry::newConditionDate(const QDate &date, const QString &name, int width,
                                         QWidget *parent)
 {
-    auto *edit = new QDateEdit(date, parent);
+    auto *edit = new DateField(date, parent);
     edit->setObjectName(name);
-    edit->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    edit->setCalendarPopup(true);
     edit->setFixedWidth(width);
     return edit;
 }

@@ -16,11 +16,11 @@ void KeyTitleStyle::drawControl(ControlElement element, const QStyleOption *opti
         QFont bold = painter->font();
         bold.setBold(true);
         painter->setFont(bold);
-        QProxyStyle::drawControl(element, option, painter, widget);
+        GridTitleStyle::drawControl(element, option, painter, widget);
         painter->restore();
         return;
     }
-    QProxyStyle::drawControl(element, option, painter, widget);
+    GridTitleStyle::drawControl(element, option, painter, widget);
 }
 
 } // namespace qelvar

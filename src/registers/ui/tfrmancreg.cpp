@@ -9,6 +9,7 @@
 #include "store/appfolders.h"
 #include "store/inifile.h"
 #include "store/storeerror.h"
+#include "widgets/actionkeys.h"
 #include "widgets/exportgrid.h"
 #include "widgets/gridmodel.h"
 #include "widgets/msgbox.h"
@@ -119,7 +120,8 @@ void TFrmAncReg::createActions()
          QStringLiteral("pop_filterex"));
     make(AcToolFilterUn, "AcToolFilterUn", QStringLiteral("取消筛选"),
          QStringLiteral("pop_filterun"));
-    for (QAction *a : {AcToolCellCopy, AcToolCellPaste}) {
+    SetActionKeys(AcMainPost, {QKeySequence(Qt::CTRL | Qt::Key_S)});
+    for (QAction *a : {AcMainPost, AcToolCellCopy, AcToolCellPaste}) {
         a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
         addAction(a);
     }

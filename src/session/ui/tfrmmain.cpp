@@ -4,6 +4,7 @@
 #include "session/dateformat.h"
 #include "session/session.h"
 #include "session/sysparams.h"
+#include "session/ui/applicationsetup.h"
 #include "session/ui/glyphicon.h"
 #include "session/ui/guidepanel.h"
 #include "session/ui/tfrmhelpabout.h"
@@ -12,6 +13,7 @@
 #include "session/ui/tfrmsetclassdef.h"
 #include "session/ui/tfrmsetpassword.h"
 #include "session/ui/tfrmsetuserrights.h"
+#include "session/ui/windowmenu.h"
 #include "store/appfolders.h"
 #include "store/book.h"
 #include "store/bookfiles.h"
@@ -187,6 +189,8 @@ TFrmMain::TFrmMain(QWidget *parent) : QMainWindow(parent), m_session(new Session
 {
     setObjectName(QStringLiteral("TFrmMain"));
     setWindowTitle(QStringLiteral("Qelvar服装生产管理系统"));
+    // Child windows and dialogs take their icon from here.
+    setWindowIcon(ProgramIcon());
     setMinimumSize(640, 480);
     setFont(QFont(QStringLiteral("宋体"), 9));
     move(0, 0);
@@ -243,6 +247,10 @@ TFrmMain::TFrmMain(QWidget *parent) : QMainWindow(parent), m_session(new Session
     row->addWidget(m_mdi, 1);
     column->addLayout(row, 1);
     setCentralWidget(central);
+    // Between the working menus and 帮助, as in other programs with child
+    // windows.
+    m_windowMenu = new WindowMenu(m_mdi, this);
+    menuBar()->insertMenu(menuBar()->actions().constLast(), m_windowMenu);
     createStatusBar();
 
     m_wizard = new TFrmModDBPass(*m_session, this);
@@ -419,6 +427,11 @@ QAction *TFrmMain::action(const QString &name) const
         if (a->objectName() == name)
             return a;
     return nullptr;
+}
+
+bool TFrmMain::windowOffered(const QString &name) const
+{
+    return m_openers.contains(name);
 }
 
 bool TFrmMain::actionAllowed(const QString &name) const
@@ -768,7 +781,7 @@ void TFrmMain::AcSetComNameExecute()
 
 void TFrmMain::AcHelpQuickExecute()
 {
-    TFrmHelpHowUse dialog(this);
+    TFrmHelpHowUse dialog([this](const QString &name) { return windowOffered(name); }, this);
     dialog.exec();
 }
 

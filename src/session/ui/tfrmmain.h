@@ -16,6 +16,7 @@ namespace qelvar {
 class GuidePanel;
 class Session;
 class TFrmModDBPass;
+class WindowMenu;
 
 // The program's frame: menus, guide panel, hint bar and status bar around an
 // MDI area that hosts every working window, and the owner of the session.
@@ -36,6 +37,7 @@ public:
     // Status bar panels 1..6: "账册：", book, "用户：", user, "公司：", company.
     QLabel *statusPanel(int index) const;
     TFrmModDBPass *loginWizard() const { return m_wizard; }
+    WindowMenu *windowMenu() const { return m_windowMenu; }
 
     // The action with this object name ("AcRegCK"), nullptr when unknown.
     QAction *action(const QString &name) const;
@@ -43,6 +45,8 @@ public:
     // Whether the open session's rights allow the action, whether or not its
     // window exists yet.
     bool actionAllowed(const QString &name) const;
+    // Whether this build has the action's window (or other handler) at all.
+    bool windowOffered(const QString &name) const;
     // Gives an action the code that opens its window. Actions without one
     // stay disabled, so that no menu item does nothing.
     void setWindowOpener(const QString &actionName, std::function<void()> open);
@@ -106,6 +110,7 @@ private:
     QList<QAction *> m_actions;
     QHash<QString, std::function<void()>> m_openers;
     TFrmModDBPass *m_wizard = nullptr;
+    WindowMenu *m_windowMenu = nullptr;
     QTimer *m_idle = nullptr;
     QTimer *m_heartbeat = nullptr;
 };
