@@ -5,6 +5,8 @@
 #include "exchange/exporttable.h"
 #include "store/book.h"
 
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QXmlStreamWriter>
 
@@ -204,6 +206,9 @@ QString ExportToFile(const ExportTable &table, const QString &name, ExportFormat
 {
     if (name.trimmed().isEmpty())
         throw ExportError(QStringLiteral("没有指定导出的文件名"));
+    // A wildcard typed into the file dialog is a filter, never a file name.
+    if (QFileInfo(name).fileName().contains(QRegularExpression(QStringLiteral("[*?]"))))
+        throw ExportError(QStringLiteral("文件名不能包含 * 或 ?：%1").arg(name));
     const QString path = ExportFileName(name, format);
     // Renaming an export over a book in use would destroy it under its users.
     if (IsOpenBookFile(path))

@@ -299,6 +299,29 @@ TEST_P(ExportCancelTest, LeavesTheOldFile)
               QStringList{QFileInfo(path).fileName()});
 }
 
+// What an export must never write to: a wildcard typed as a file name, and
+// an account book this program has open.
+TEST_P(ExportCancelTest, RefusesWildcardsAndTheOpenBook)
+{
+    QTemporaryDir dir;
+    qelvar::DataSet set;
+    set.setFields({DataField{QStringLiteral("n"), ColType::Integer}});
+    set.addRecord({1});
+    set.open();
+    const auto table = qelvar::ExportTable::allFields(set);
+    for (const char *name : {"*", "*.xlsx", "a?.csv"})
+        EXPECT_THROW(qelvar::ExportToFile(table, dir.filePath(QString::fromLatin1(name)), GetParam()),
+                     qelvar::ExportError)
+            << name;
+    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+
+    const QString bookPath = dir.filePath(qelvar::ExportFileName(QStringLiteral("book"), GetParam()));
+    qelvar::CreateBookFile(bookPath, QStringLiteral("账册"));
+    auto book = qelvar::Book::open(bookPath);
+    EXPECT_THROW(qelvar::ExportToFile(table, bookPath, GetParam()), qelvar::ExportError);
+    EXPECT_EQ(book->scalar(QStringLiteral("SELECT COUNT(*) FROM sysMaxID")).toInt(), 9);
+}
+
 INSTANTIATE_TEST_SUITE_P(Formats, ExportCancelTest,
                          ::testing::Values(ExportFormat::Excel, ExportFormat::Csv,
                                            ExportFormat::Html, ExportFormat::Xml));
