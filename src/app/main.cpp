@@ -1,5 +1,6 @@
 // qelvar: the desktop program.
 
+#include "store/booklockguard.h"
 #include "documents/ui/documentwindows.h"
 #include "queries/ui/balancequerywindows.h"
 #include "queries/ui/progressquerywindows.h"
@@ -20,6 +21,9 @@
 
 int main(int argc, char *argv[])
 {
+    // Before anything can open a book: its locks must not depend on which
+    // descriptors of the file the process happens to close.
+    qelvar::GuardBookLocks();
     QApplication app(argc, argv);
     qelvar::SetUpApplication();
 

@@ -1,6 +1,7 @@
 // qelvar-cli: the account book tools without windows, for scripts, cron jobs
 // and the test suite.
 
+#include "store/booklockguard.h"
 #include "cli/commands.h"
 
 #include <QGuiApplication>
@@ -62,6 +63,9 @@ void usage(QTextStream &stream)
 
 int main(int argc, char *argv[])
 {
+    // Before anything can open a book: its locks must not depend on which
+    // descriptors of the file the process happens to close.
+    qelvar::GuardBookLocks();
     const qelvar::cli::Command *command =
         argc > 1 ? qelvar::cli::FindCommand(QString::fromLocal8Bit(argv[1])) : nullptr;
 
