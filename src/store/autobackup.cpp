@@ -51,17 +51,16 @@ bool replaceFile(const QString &from, const QString &to)
 }
 
 // The folder is tried with a file of our own, so that a refusal names the
-// folder rather than a half-made copy.
-void requireWritableFolder(const QString &folder)
+// folder rather than a half-made copy. `outcome` says what did not happen.
+void requireWritableFolder(const QString &folder, const QString &outcome)
 {
     if (!QDir().mkpath(folder))
-        throw StoreError(QStringLiteral("无法建立备份文件夹“%1”，没有备份。请检查磁盘和文件夹权限。")
-                             .arg(QDir::toNativeSeparators(folder)));
+        throw StoreError(QStringLiteral("无法建立文件夹“%1”，%2。请检查磁盘和文件夹权限。")
+                             .arg(QDir::toNativeSeparators(folder), outcome));
     QTemporaryFile probe(QDir(folder).filePath(QStringLiteral(".probe-XXXXXX")));
     if (!probe.open())
-        throw StoreError(QStringLiteral("备份文件夹“%1”不能写入（%2），没有备份。"
-                                        "请检查磁盘空间和文件夹权限。")
-                             .arg(QDir::toNativeSeparators(folder), probe.errorString()));
+        throw StoreError(QStringLiteral("文件夹“%1”不能写入（%2），%3。请检查磁盘空间和文件夹权限。")
+                             .arg(QDir::toNativeSeparators(folder), probe.errorString(), outcome));
 }
 
 // Findings of the copy that the book itself does not have. A copy is only
@@ -174,7 +173,7 @@ QList<BackupFile> AutoBackup::Keep(const QList<BackupFile> &backups, const Backu
 QString AutoBackup::Make(const QString &bookFile, const QString &folder, QDate date,
                          const BackupPolicy &policy)
 {
-    requireWritableFolder(folder);
+    requireWritableFolder(folder, QStringLiteral("没有备份"));
     const QString target = QDir(folder).absoluteFilePath(FileName(bookFile, date));
     const QString partial = workFile(target, QStringLiteral("partial"));
     try {
@@ -218,9 +217,7 @@ void AutoBackup::Restore(const QString &backup, const QString &destination, bool
                                  .arg(target)
                                  .arg(sessions));
     }
-    if (!QDir().mkpath(QFileInfo(target).absolutePath()))
-        throw StoreError(
-            QStringLiteral("无法建立文件夹“%1”。").arg(QFileInfo(target).absolutePath()));
+    requireWritableFolder(QFileInfo(target).absolutePath(), QStringLiteral("没有恢复"));
 
     const QString work = workFile(target, QStringLiteral("restore"));
     try {
