@@ -20,7 +20,8 @@ const std::string kColon = "：";
 
 bool endsWith(const std::string &text, const std::string &tail)
 {
-    return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+    return text.size() >= tail.size() &&
+           text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
 }
 
 // Chinese text has no blanks where a filled line could be broken; these
@@ -81,7 +82,8 @@ int main(int argc, char *argv[])
 
     std::ostringstream page;
     page << ".\\\" Made from \"" << name << " --help\"; change the help text, not this page.\n"
-         << ".TH " << upper(name) << " 1 \"\" \"" << name << " " << argv[3] << "\" \"Qelvar\"\n"
+         << ".TH " << upper(name) << " 1 \"\" \"" << name << " " << argv[3]
+         << "\" \"Qelvar\"\n"
          // Lines of Chinese have no blanks to widen: ragged right.
          << ".ad l\n";
     size_t i = 1;
@@ -93,8 +95,10 @@ int main(int argc, char *argv[])
     std::string summary = description.empty() ? name : description.front();
     for (const std::string stop : {"：", "。"})
         summary = summary.substr(0, summary.find(stop));
-    page << ".SH NAME\n" << name << " \\- " << escaped(summary) << "\n"
-         << ".SH SYNOPSIS\n" << escaped(lines[0].substr(kUsage.size())) << "\n"
+    page << ".SH NAME\n"
+         << name << " \\- " << escaped(summary) << "\n"
+         << ".SH SYNOPSIS\n"
+         << escaped(lines[0].substr(kUsage.size())) << "\n"
          << ".SH DESCRIPTION\n";
     for (const std::string &d : description)
         page << escaped(d, true) << "\n";

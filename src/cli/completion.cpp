@@ -34,8 +34,7 @@ CommandWords WordsOfCommand(const Command &command)
     for (const QString &line : QString::fromUtf8(command.usage).split(QLatin1Char('\n'))) {
         if (!line.isEmpty() && !line.front().isSpace()) {
             // A new syntax line: "book create FILE --name NAME    建立新账册".
-            const QStringList tokens =
-                line.section(gap, 0, 0).split(blanks, Qt::SkipEmptyParts);
+            const QStringList tokens = line.section(gap, 0, 0).split(blanks, Qt::SkipEmptyParts);
             current = {QString()};
             if (tokens.size() > 1 && subWord.match(tokens[1]).hasMatch()) {
                 current = tokens[1].split(QLatin1Char('|'));
@@ -63,7 +62,8 @@ QString BashCompletionScript(const QList<const Command *> &commands,
         names << w.word;
         cases += QStringLiteral("        %1)\n").arg(w.word);
         if (w.subcommands.isEmpty()) {
-            cases += QStringLiteral("            words=\"%1\" ;;\n").arg(wordList(w.options.value({})));
+            cases +=
+                QStringLiteral("            words=\"%1\" ;;\n").arg(wordList(w.options.value({})));
             continue;
         }
         cases += QStringLiteral("            if [ \"$COMP_CWORD\" -eq 2 ]; then\n"

@@ -76,7 +76,8 @@ void usage(QTextStream &stream)
               "  --completion bash               输出 bash 的命令补全脚本\n"
               "\n"
               "环境变量：\n"
-              "  QELVAR_HOME                     程序的主文件夹（账册列表 index.ini，文件夹 data、bak、\n"
+              "  QELVAR_HOME                     程序的主文件夹（账册列表 index.ini，文件夹 "
+              "data、bak、\n"
               "                                  tmpuse），默认为 ~/.local/share/qelvar\n";
 }
 

@@ -29,8 +29,9 @@ QString InstanceChannel::ServerName(const QString &appHome)
 {
     const QByteArray key = QString::number(::getuid()).toUtf8() + '\n' +
                            QDir::cleanPath(QDir(appHome).absolutePath()).toUtf8();
-    return QStringLiteral("qelvar-%1").arg(QString::fromLatin1(
-        QCryptographicHash::hash(key, QCryptographicHash::Sha256).toHex().left(16)));
+    return QStringLiteral("qelvar-%1")
+        .arg(QString::fromLatin1(
+            QCryptographicHash::hash(key, QCryptographicHash::Sha256).toHex().left(16)));
 }
 
 bool InstanceChannel::claim()

@@ -59,8 +59,9 @@ void requireWritableFolder(const QString &folder, const QString &outcome)
                              .arg(QDir::toNativeSeparators(folder), outcome));
     QTemporaryFile probe(QDir(folder).filePath(QStringLiteral(".probe-XXXXXX")));
     if (!probe.open())
-        throw StoreError(QStringLiteral("文件夹“%1”不能写入（%2），%3。请检查磁盘空间和文件夹权限。")
-                             .arg(QDir::toNativeSeparators(folder), probe.errorString(), outcome));
+        throw StoreError(
+            QStringLiteral("文件夹“%1”不能写入（%2），%3。请检查磁盘空间和文件夹权限。")
+                .arg(QDir::toNativeSeparators(folder), probe.errorString(), outcome));
 }
 
 // Findings of the copy that the book itself does not have. A copy is only

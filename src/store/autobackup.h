@@ -10,8 +10,8 @@ namespace qelvar {
 // "AutoBackup" of index.ini: Enabled=1, Daily=7, Weekly=4, Monthly=12.
 struct BackupPolicy {
     bool enabled = true;
-    int daily = 7;   // the newest backups, one per day
-    int weekly = 4;  // the newest of each of the latest weeks
+    int daily = 7;    // the newest backups, one per day
+    int weekly = 4;   // the newest of each of the latest weeks
     int monthly = 12; // the newest of each of the latest months
 
     static BackupPolicy read(const QString &indexIni);

@@ -28,7 +28,8 @@ CliRun cli(const QStringList &args)
     p.start(QStringLiteral(QELVAR_CLI), args);
     p.waitForFinished(60000);
     return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
-            QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+            QString::fromUtf8(p.readAllStandardOutput()),
+            QString::fromUtf8(p.readAllStandardError())};
 }
 
 TEST(CliVersion, IsTheProjectsVersion)
@@ -64,18 +65,19 @@ TEST_P(CliCompletionTest, OffersWhatTheHelpNames)
     QString quoted;
     for (const QString &w : words)
         quoted += QStringLiteral(" '%1'").arg(w);
-    const QString program = script +
-                            QStringLiteral("\nCOMP_WORDS=(%1)\nCOMP_CWORD=%2\n_qelvar_cli\n"
-                                           "printf '%s\\n' \"${COMPREPLY[@]}\"\n")
-                                .arg(quoted)
-                                .arg(words.size() - 1);
+    const QString program =
+        script + QStringLiteral("\nCOMP_WORDS=(%1)\nCOMP_CWORD=%2\n_qelvar_cli\n"
+                                "printf '%s\\n' \"${COMPREPLY[@]}\"\n")
+                     .arg(quoted)
+                     .arg(words.size() - 1);
     QProcess bash;
     bash.start(QStringLiteral("bash"), {QStringLiteral("--norc"), QStringLiteral("-c"), program});
     ASSERT_TRUE(bash.waitForFinished(60000));
     ASSERT_EQ(bash.exitCode(), 0) << bash.readAllStandardError().toStdString();
     QStringList offered = QString::fromUtf8(bash.readAllStandardOutput()).split(QLatin1Char('\n'));
     offered.removeAll(QString());
-    EXPECT_EQ(offered.join(QLatin1Char(' ')), QString::fromUtf8(GetParam().offered)) << line.toStdString();
+    EXPECT_EQ(offered.join(QLatin1Char(' ')), QString::fromUtf8(GetParam().offered))
+        << line.toStdString();
 }
 
 const CompletionCase kCompletionCases[] = {

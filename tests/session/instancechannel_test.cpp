@@ -72,8 +72,7 @@ TEST_F(InstanceChannelTest, OnlyTheFirstClaimsAndAnyPathArrivesWhole)
     // sender runs on its own thread.
     const QString odd = QStringLiteral("/tmp/带\n换行 %0A 与 100%.qbk");
     bool taken = false;
-    std::unique_ptr<QThread> sender(
-        QThread::create([&] { taken = second.handOver(odd); }));
+    std::unique_ptr<QThread> sender(QThread::create([&] { taken = second.handOver(odd); }));
     sender->start();
     EXPECT_EQ(requestsWhile(nullptr), QStringList{odd});
     sender->wait();
@@ -91,7 +90,8 @@ TEST_F(InstanceChannelTest, AfterTheFirstEndedTheNextClaimsAgain)
     // Nobody listens in a home never claimed.
     QTemporaryDir elsewhere;
     EXPECT_FALSE(InstanceChannel(elsewhere.path()).handOver(QString(), 1000));
-    EXPECT_NE(InstanceChannel::ServerName(home.path()), InstanceChannel::ServerName(elsewhere.path()));
+    EXPECT_NE(InstanceChannel::ServerName(home.path()),
+              InstanceChannel::ServerName(elsewhere.path()));
 }
 
 } // namespace

@@ -72,21 +72,27 @@ BackupPolicy policy(int daily, int weekly, int monthly)
 
 // 2026-01-01 is a Thursday: ISO weeks start on the 5th, 12th, 19th ...
 const RotationCase kRotationCases[] = {
-    {"FewerThanTheDailyCount", everyDay(0, 4), policy(7, 4, 12),
+    {"FewerThanTheDailyCount",
+     everyDay(0, 4),
+     policy(7, 4, 12),
      {QDate(2026, 1, 5), QDate(2026, 1, 4), QDate(2026, 1, 3), QDate(2026, 1, 2),
       QDate(2026, 1, 1)}},
     // A year of daily backups: the last 7 days, the Sundays closing the three
     // weeks before, and the last day of each earlier month back to the
     // twelfth.
-    {"AYearEveryDay", everyDay(0, 364), policy(7, 4, 12),
+    {"AYearEveryDay",
+     everyDay(0, 364),
+     policy(7, 4, 12),
      {QDate(2026, 12, 31), QDate(2026, 12, 30), QDate(2026, 12, 29), QDate(2026, 12, 28),
       QDate(2026, 12, 27), QDate(2026, 12, 26), QDate(2026, 12, 25), QDate(2026, 12, 20),
       QDate(2026, 12, 13), QDate(2026, 11, 30), QDate(2026, 10, 31), QDate(2026, 9, 30),
-      QDate(2026, 8, 31), QDate(2026, 7, 31), QDate(2026, 6, 30), QDate(2026, 5, 31),
-      QDate(2026, 4, 30), QDate(2026, 3, 31), QDate(2026, 2, 28), QDate(2026, 1, 31)}},
+      QDate(2026, 8, 31),  QDate(2026, 7, 31),  QDate(2026, 6, 30),  QDate(2026, 5, 31),
+      QDate(2026, 4, 30),  QDate(2026, 3, 31),  QDate(2026, 2, 28),  QDate(2026, 1, 31)}},
     // Periods are those that have backups: a holiday of two months takes
     // none of the older ones away.
-    {"AfterALongHoliday", QList<int>{0, 1, 2, 90, 91}, policy(2, 3, 2),
+    {"AfterALongHoliday",
+     QList<int>{0, 1, 2, 90, 91},
+     policy(2, 3, 2),
      {QDate(2026, 4, 2), QDate(2026, 4, 1), QDate(2026, 1, 3)}},
     {"NothingConfiguredKeepsTheNewest", everyDay(0, 20), policy(0, 0, 0), {QDate(2026, 1, 21)}},
     {"OnlyMonths", everyDay(0, 75), policy(0, 0, 2), {QDate(2026, 3, 17), QDate(2026, 2, 28)}},
@@ -113,14 +119,16 @@ protected:
         options.upgrade = false;
         options.registerSession = false;
         auto copy = Book::open(file, options);
-        const qint64 heads = copy->scalar(QStringLiteral("SELECT COUNT(*) FROM dCLRK")).toLongLong();
+        const qint64 heads =
+            copy->scalar(QStringLiteral("SELECT COUNT(*) FROM dCLRK")).toLongLong();
         EXPECT_EQ(copy->scalar(QStringLiteral("SELECT COUNT(*) FROM dCLRKmx")).toLongLong(),
                   3 * heads);
-        EXPECT_EQ(copy->scalar(QStringLiteral(
-                                   "SELECT COUNT(*) FROM dCLRKmx b JOIN dCLRK h ON h.sheetID=b.sheetID "
-                                   "WHERE b.rowmark LIKE h.remark || '-%'"))
-                      .toLongLong(),
-                  3 * heads);
+        EXPECT_EQ(
+            copy->scalar(QStringLiteral(
+                             "SELECT COUNT(*) FROM dCLRKmx b JOIN dCLRK h ON h.sheetID=b.sheetID "
+                             "WHERE b.rowmark LIKE h.remark || '-%'"))
+                .toLongLong(),
+            3 * heads);
     }
     QStringList backupNames() const
     {
@@ -161,8 +169,8 @@ TEST_F(AutoBackupTest, ListingTakesOnlyThisBooksBackups)
 {
     QDir().mkpath(bak);
     for (const char *name : {"test-2026-01-02.qbk", "test-2026-01-03.qbk", "test-x-2026-01-04.qbk",
-                             "test-2026-13-01.qbk", "test-2026-01-05.qbk.partial", "other-2026-01-05.qbk",
-                             ".test-2026-01-06.qbk.partial", "test.bak"}) {
+                             "test-2026-13-01.qbk", "test-2026-01-05.qbk.partial",
+                             "other-2026-01-05.qbk", ".test-2026-01-06.qbk.partial", "test.bak"}) {
         QFile f(QDir(bak).filePath(QString::fromUtf8(name)));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     }
@@ -176,7 +184,8 @@ TEST_F(AutoBackupTest, ListingTakesOnlyThisBooksBackups)
 TEST_F(AutoBackupTest, ACopyTakenWhileAnotherProcessWritesHoldsWholeDocuments)
 {
     QProcess maker;
-    maker.start(QStringLiteral(QELVAR_DOCMAKER), {path, QStringLiteral("w"), QStringLiteral("400")});
+    maker.start(QStringLiteral(QELVAR_DOCMAKER),
+                {path, QStringLiteral("w"), QStringLiteral("400")});
     ASSERT_TRUE(maker.waitForStarted());
     // Copies one after the other while it writes, and one after it ended.
     QString last;
@@ -190,8 +199,9 @@ TEST_F(AutoBackupTest, ACopyTakenWhileAnotherProcessWritesHoldsWholeDocuments)
     ASSERT_EQ(maker.exitCode(), 0) << maker.readAllStandardError().toStdString();
     BookOpenOptions options;
     options.registerSession = false;
-    EXPECT_EQ(Book::open(last, options)->scalar(QStringLiteral("SELECT COUNT(*) FROM dCLRK")).toInt(),
-              400);
+    EXPECT_EQ(
+        Book::open(last, options)->scalar(QStringLiteral("SELECT COUNT(*) FROM dCLRK")).toInt(),
+        400);
 }
 
 // While the book is open in this process, another process that opens and
@@ -225,7 +235,8 @@ TEST_P(RefusedPlaceTest, ARefusedFolderIsNamedAndNothingIsLeftBehind)
         AutoBackup::Make(path, folder, kStart, BackupPolicy());
         FAIL() << "no refusal for " << folder.toStdString();
     } catch (const StoreError &e) {
-        EXPECT_TRUE(e.message().contains(QDir::toNativeSeparators(folder))) << e.message().toStdString();
+        EXPECT_TRUE(e.message().contains(QDir::toNativeSeparators(folder)))
+            << e.message().toStdString();
         EXPECT_TRUE(e.message().contains(QStringLiteral("没有备份"))) << e.message().toStdString();
     }
     EXPECT_TRUE(AutoBackup::List(folder, path).isEmpty());
@@ -309,7 +320,8 @@ TEST_F(AutoBackupTest, RestoreRefusesADamagedBackupAndABookInUse)
         AutoBackup::Restore(backup, path, true);
         FAIL() << "restored over a book in use";
     } catch (const StoreError &e) {
-        EXPECT_TRUE(e.message().contains(QStringLiteral("正有 1 个用户"))) << e.message().toStdString();
+        EXPECT_TRUE(e.message().contains(QStringLiteral("正有 1 个用户")))
+            << e.message().toStdString();
     }
 }
 
@@ -326,8 +338,9 @@ TEST_F(BackupRunnerTest, RunsOneAtATimeAndQueuesABookOnce)
     CreateBookFile(second, QStringLiteral("第二"));
     BackupRunner runner(bak, ini());
     QStringList events;
-    QObject::connect(&runner, &BackupRunner::started,
-                     [&](const QString &f) { events << QStringLiteral("start ") + QFileInfo(f).fileName(); });
+    QObject::connect(&runner, &BackupRunner::started, [&](const QString &f) {
+        events << QStringLiteral("start ") + QFileInfo(f).fileName();
+    });
     QObject::connect(&runner, &BackupRunner::finished,
                      [&](const QString &f, const QString &made, const QString &error) {
                          EXPECT_TRUE(error.isEmpty()) << error.toStdString();
@@ -340,9 +353,9 @@ TEST_F(BackupRunnerTest, RunsOneAtATimeAndQueuesABookOnce)
     EXPECT_TRUE(runner.isBusy());
     runner.waitForDone();
     EXPECT_FALSE(runner.isBusy());
-    EXPECT_EQ(events, (QStringList{QStringLiteral("start test.qbk"), QStringLiteral("done test.qbk"),
-                                   QStringLiteral("start second.qbk"),
-                                   QStringLiteral("done second.qbk")}));
+    EXPECT_EQ(events,
+              (QStringList{QStringLiteral("start test.qbk"), QStringLiteral("done test.qbk"),
+                           QStringLiteral("start second.qbk"), QStringLiteral("done second.qbk")}));
     // The waiting request took the later date.
     EXPECT_EQ(AutoBackup::List(bak, second).size(), 1);
     EXPECT_EQ(AutoBackup::List(bak, second).first().date, kStart.addDays(1));

@@ -78,8 +78,8 @@ private Q_SLOTS:
                             packages + QStringLiteral("/freedesktop.org.xml")));
         QVERIFY(QFile::copy(kSource + QStringLiteral("/packaging/qelvar-mime.xml"),
                             packages + QStringLiteral("/qelvar.xml")));
-        const Ran compiled = run(QStringLiteral("update-mime-database"),
-                                 {m_share.filePath(QStringLiteral("mime"))});
+        const Ran compiled =
+            run(QStringLiteral("update-mime-database"), {m_share.filePath(QStringLiteral("mime"))});
         QVERIFY2(compiled.code == 0 && compiled.out.trimmed().isEmpty(), qPrintable(compiled.out));
     }
 
@@ -108,8 +108,8 @@ private Q_SLOTS:
         QTest::newRow("a book") << "账册.qbk" << true << kBookType;
         QTest::newRow("a book in capitals") << "OLD.QBK" << true << kBookType;
         QTest::newRow("an empty file named so") << "new.qbk" << false << kBookType;
-        QTest::newRow("a book under another name") << "book.bin" << true
-                                                   << "application/vnd.sqlite3";
+        QTest::newRow("a book under another name")
+            << "book.bin" << true << "application/vnd.sqlite3";
     }
     void bookFilesAreRecognised()
     {
@@ -160,7 +160,8 @@ private Q_SLOTS:
             QVERIFY(compared > 0);
         }
         for (int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
-            for (const char *icon : {"apps/qelvar.png", "mimetypes/application-x-qelvar-book.png"}) {
+            for (const char *icon :
+                 {"apps/qelvar.png", "mimetypes/application-x-qelvar-book.png"}) {
                 const QImage image(QStringLiteral("%1/packaging/icons/%2x%2/%3")
                                        .arg(kSource)
                                        .arg(size)
@@ -202,8 +203,8 @@ private Q_SLOTS:
 
         // The installed pages were made the same way from the programs.
         const Ran cliPage = run(QStringLiteral("gzip"),
-                                {QStringLiteral("-dc"),
-                                 QStringLiteral(QELVAR_GENERATED) + QStringLiteral("/qelvar-cli.1.gz")});
+                                {QStringLiteral("-dc"), QStringLiteral(QELVAR_GENERATED) +
+                                                            QStringLiteral("/qelvar-cli.1.gz")});
         QCOMPARE(cliPage.code, 0);
         QVERIFY(cliPage.out.contains(QStringLiteral(".SH NAME\nqelvar-cli \\- ")));
         QVERIFY(cliPage.out.contains(QStringLiteral("book restore BACKUP DEST [\\-\\-replace]")));

@@ -35,8 +35,8 @@ AutoBackupStatus::AutoBackupStatus(Session &session, BackupRunner &runner, QStat
     // Queued: a compaction closes the session and must be done with the file
     // before a copy of it starts.
     connect(
-        &m_session, &Session::closed, this,
-        [this] { m_runner.bookClosed(QDate::currentDate()); }, Qt::QueuedConnection);
+        &m_session, &Session::closed, this, [this] { m_runner.bookClosed(QDate::currentDate()); },
+        Qt::QueuedConnection);
     connect(&m_runner, &BackupRunner::started, this, &AutoBackupStatus::showStarted);
     connect(&m_runner, &BackupRunner::finished, this,
             [this](const QString &, const QString &backupFile, const QString &error) {
