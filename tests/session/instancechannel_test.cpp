@@ -70,7 +70,7 @@ TEST_F(InstanceChannelTest, OnlyTheFirstClaimsAndAnyPathArrivesWhole)
 
     // The hand-over waits for the answer, which this thread gives; the
     // sender runs on its own thread.
-    const QString odd = QStringLiteral("/tmp/带\n换行 %0A 与 100%.qbk");
+    const QString odd = QStringLiteral("/srv/账册/带\n换行 %0A 与 100%.qbk");
     bool taken = false;
     std::unique_ptr<QThread> sender(QThread::create([&] { taken = second.handOver(odd); }));
     sender->start();

@@ -2,6 +2,7 @@
 // book file type, the icons in the theme's sizes and the manual pages, each
 // checked by the tool the desktop itself uses where there is one.
 
+#include "qelvarversion.h"
 #include "store/bookfiles.h"
 
 #include <QDir>
@@ -170,6 +171,16 @@ private Q_SLOTS:
                 QVERIFY(image.hasAlphaChannel());
             }
         }
+    }
+
+    // The package's version is the project's; its change log must say what
+    // that version brought.
+    void changeLogStartsWithTheProjectsVersion()
+    {
+        const QString log = readText(kSource + QStringLiteral("/packaging/changelog"));
+        QCOMPARE(log.section(u'\n', 0, 0).section(u' ', 0, 1),
+                 QStringLiteral("qelvar (%1)").arg(QStringLiteral(QELVAR_VERSION)));
+        QVERIFY(log.contains(QRegularExpression(QStringLiteral("\n -- .+ <.+@.+>  \\w{3}, "))));
     }
 
     // The manual page is the help text in roff: escaped, sections, tables.
