@@ -189,8 +189,14 @@ QString AutoBackup::Make(const QString &bookFile, const QString &folder, QDate d
         throw StoreError(QStringLiteral("备份的副本没有通过检查，已经删除：%1")
                              .arg(faults.join(QStringLiteral("；"))));
     }
-    // A log left beside an earlier backup that someone opened belongs to it.
-    removeSideFiles(target);
+    // A log beside the earlier backup means someone has opened it as a book:
+    // it is not taken from under him.
+    if (QFileInfo::exists(target + QStringLiteral("-wal")) ||
+        QFileInfo::exists(target + QStringLiteral("-shm"))) {
+        removeWithSideFiles(partial);
+        throw StoreError(
+            QStringLiteral("备份文件“%1”正被打开使用，没有替换，这次没有备份。").arg(target));
+    }
     if (!replaceFile(partial, target)) {
         removeWithSideFiles(partial);
         throw StoreError(QStringLiteral("无法写入备份文件“%1”。").arg(target));

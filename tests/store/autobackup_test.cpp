@@ -273,6 +273,27 @@ TEST_F(AutoBackupTest, AFailedCopyLeavesThatDaysEarlierBackupAsItWas)
     EXPECT_EQ(backupNames(), QStringList{QFileInfo(first).fileName()});
 }
 
+TEST_F(AutoBackupTest, AnEarlierBackupOpenAsABookIsNotReplaced)
+{
+    const QString first = AutoBackup::Make(path, bak, kStart, BackupPolicy());
+    BookOpenOptions options;
+    options.registerSession = false;
+    auto opened = Book::open(first, options);
+    opened->exec(QStringLiteral("UPDATE tCK SET ckName='改过'"));
+    run(QStringLiteral("UPDATE tCK SET ckName='新'"));
+    EXPECT_THROW(AutoBackup::Make(path, bak, kStart, BackupPolicy()), StoreError);
+    EXPECT_EQ(opened->scalar(QStringLiteral("SELECT ckName FROM tCK")).toString(),
+              QStringLiteral("改过"));
+    EXPECT_EQ(backupNames().filter(QStringLiteral("partial")), QStringList());
+    opened.reset();
+    // Closed again, it is replaced as any other.
+    AutoBackup::Make(path, bak, kStart, BackupPolicy());
+    options.upgrade = false;
+    EXPECT_EQ(
+        Book::open(first, options)->scalar(QStringLiteral("SELECT ckName FROM tCK")).toString(),
+        QStringLiteral("新"));
+}
+
 TEST_F(AutoBackupTest, RestoreRoundTrip)
 {
     run(QStringLiteral("INSERT INTO tCK (ckCode, ckName) VALUES ('B', '成品库')"));
