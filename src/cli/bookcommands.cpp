@@ -1,5 +1,7 @@
 #include "cli/commands.h"
 
+#include "store/appfolders.h"
+#include "store/autobackup.h"
 #include "store/book.h"
 #include "store/bookfiles.h"
 #include "store/migrations.h"
@@ -104,6 +106,38 @@ int bookCompact(const QString &file, QTextStream &out)
     return code == CompactDone ? 0 : 1;
 }
 
+int bookBackups(const QString &file, QTextStream &out)
+{
+    const QList<BackupFile> backups = AutoBackup::List(GetBakPath(), file);
+    for (const BackupFile &b : backups)
+        out << b.date.toString(Qt::ISODate) << '\t' << b.sizeBytes << '\t' << b.path << "\n";
+    return 0;
+}
+
+int bookRestore(const QStringList &args, QTextStream &out, QTextStream &err)
+{
+    QStringList files;
+    bool replace = false;
+    bool unknown = false;
+    for (const QString &a : args) {
+        if (a == QLatin1String("--replace"))
+            replace = true;
+        else if (a.startsWith(QLatin1String("--")))
+            unknown = true;
+        else
+            files << a;
+    }
+    if (files.size() != 2 || unknown)
+        return badArguments(err, QStringLiteral("book restore BACKUP DEST [--replace]"));
+    if (!replace && QFileInfo::exists(files[1])) {
+        err << "文件已经存在：" << files[1] << "。要用备份替换它，请加 --replace。\n";
+        return 1;
+    }
+    AutoBackup::Restore(files[0], files[1], replace);
+    out << "已从 " << files[0] << " 恢复到 " << QFileInfo(files[1]).absoluteFilePath() << "\n";
+    return 0;
+}
+
 } // namespace
 
 int RunBookCommand(const QStringList &args, QTextStream &out, QTextStream &err)
@@ -127,8 +161,12 @@ int RunBookCommand(const QStringList &args, QTextStream &out, QTextStream &err)
             out << "已备份到 " << rest[1] << "\n";
             return 0;
         }
+        if (sub == QLatin1String("restore"))
+            return bookRestore(rest, out, err);
         if (rest.size() != 1)
             return badArguments(err, QStringLiteral("book %1 FILE").arg(sub));
+        if (sub == QLatin1String("backups"))
+            return bookBackups(rest[0], out);
         if (sub == QLatin1String("info"))
             return bookInfo(rest[0], out);
         if (sub == QLatin1String("check"))
@@ -228,6 +266,8 @@ const CommandRegistration bookRegistration{
      "book check FILE                 检查账册\n"
      "book upgrade FILE               升级账册到本程序的版本\n"
      "book backup FILE DEST           备份账册\n"
+     "book backups FILE               列出账册的自动备份（日期、字节数、文件）\n"
+     "book restore BACKUP DEST [--replace]  检查备份后恢复为账册 DEST\n"
      "book compact FILE               整理压缩账册（输出结果代码）",
      &RunBookCommand}};
 const CommandRegistration sqlRegistration{

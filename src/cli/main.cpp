@@ -3,6 +3,8 @@
 
 #include "store/booklockguard.h"
 #include "cli/commands.h"
+#include "cli/completion.h"
+#include "qelvarversion.h"
 
 #include <QGuiApplication>
 #include <QTemporaryDir>
@@ -51,12 +53,33 @@ QList<const Command *> AllCommands()
 
 namespace {
 
+// The options that stand in place of a command.
+const QStringList kGlobalOptions = {QStringLiteral("--help"), QStringLiteral("--version"),
+                                    QStringLiteral("--completion")};
+
+// Also the source of the manual page and of the shell completion: whatever
+// is said here is said there.
 void usage(QTextStream &stream)
 {
-    stream << "用法：qelvar-cli <命令> ...\n";
+    stream << "用法：qelvar-cli 命令 [参数] ...\n"
+              "不开窗口处理服装生产管理的账册：建立、检查、备份、恢复、整理和升级账册，\n"
+              "管理用户，导入导出，执行查询，计算用料和工资，生成条码和演示账册。\n"
+              "出错时在标准错误输出一行说明，退出码不为 0（1 失败，2 参数错误）。\n"
+              "\n"
+              "命令：\n";
     for (const qelvar::cli::Command *c : qelvar::cli::AllCommands())
         for (const QString &line : QString::fromUtf8(c->usage).split(QLatin1Char('\n')))
             stream << "  " << line << "\n";
+    stream << "\n"
+              "选项：\n"
+              "  --help, -h                      显示本说明\n"
+              "  --version                       显示版本号\n"
+              "  --completion bash               输出 bash 的命令补全脚本\n"
+              "\n"
+              "环境变量：\n"
+              "  QELVAR_HOME                     程序的主文件夹（账册列表 index.ini，文件夹 "
+              "data、bak、\n"
+              "                                  tmpuse），默认为 ~/.local/share/qelvar\n";
 }
 
 } // namespace
@@ -92,6 +115,18 @@ int main(int argc, char *argv[])
         args.first() == QLatin1String("-h")) {
         usage(args.isEmpty() ? err : out);
         return args.isEmpty() ? 2 : 0;
+    }
+    if (args.first() == QLatin1String("--version")) {
+        out << "qelvar-cli " << QELVAR_VERSION << "\n";
+        return 0;
+    }
+    if (args.first() == QLatin1String("--completion")) {
+        if (args.size() != 2 || args[1] != QLatin1String("bash")) {
+            err << "参数错误：--completion bash\n";
+            return 2;
+        }
+        out << qelvar::cli::BashCompletionScript(qelvar::cli::AllCommands(), kGlobalOptions);
+        return 0;
     }
     if (!command) {
         err << "未知命令：" << args.first() << "\n";

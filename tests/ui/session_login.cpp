@@ -240,6 +240,64 @@ private Q_SLOTS:
         QCOMPARE(w.bookFiles().first(), file);
         QCOMPARE(ReadBookName(file), QStringLiteral("新厂"));
     }
+
+    // A book handed in from outside (a double-clicked file): chosen when the
+    // wizard shows, or at once while it shows; listed first when it was not.
+    void aBookFromOutsideIsChosen_data()
+    {
+        QTest::addColumn<bool>("whileShowing");
+        QTest::addColumn<bool>("listed");
+        QTest::newRow("before showing, listed") << false << true;
+        QTest::newRow("before showing, not listed") << false << false;
+        QTest::newRow("while showing, not listed") << true << false;
+    }
+    void aBookFromOutsideIsChosen()
+    {
+        QFETCH(bool, whileShowing);
+        QFETCH(bool, listed);
+        const QString other = m_home.filePath(QStringLiteral("elsewhere/外来.qbk"));
+        if (!QFile::exists(other))
+            CreateBookFile(other, QStringLiteral("外来账册"));
+        if (listed)
+            BookList(ini()).RegisterBook(other);
+        Session session;
+        TFrmModDBPass w(session);
+        if (!whileShowing)
+            w.chooseBook(other);
+        w.show();
+        if (whileShowing)
+            w.chooseBook(other);
+        QTRY_VERIFY(session.isConnected());
+        QCOMPARE(w.bookFiles().value(books(w)->currentIndex()), other);
+        QCOMPARE(session.book()->filePath(), other);
+        QCOMPARE(users(w)->count(), 2);
+        QCOMPARE(w.bookFiles().first(), other);
+        QCOMPARE(w.bookFiles().contains(m_book), true);
+        chooseUser(w, QStringLiteral("管理员"));
+        login(w, QString());
+        QCOMPARE(w.result(), int(QDialog::Accepted));
+        QCOMPARE(session.LoginBookName, QStringLiteral("外来账册"));
+    }
+
+    void aFileThatIsNoBookIsRefusedWithAMessage()
+    {
+        const QString junk = m_home.filePath(QStringLiteral("junk.qbk"));
+        QFile f(junk);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("not a book");
+        f.close();
+        Session session;
+        TFrmModDBPass w(session);
+        w.chooseBook(junk);
+        ModalScript script;
+        script.message();
+        w.show();
+        QTRY_VERIFY(script.done());
+        QVERIFY(script.texts.first().contains(junk));
+        QVERIFY(!session.isConnected());
+        QCOMPARE(books(w)->currentIndex(), -1);
+        QVERIFY(!w.bookFiles().contains(junk));
+    }
 };
 
 QTEST_MAIN(SessionLoginTest)

@@ -10,8 +10,11 @@
 #include "session/ui/tfrmhelphowuse.h"
 #include "session/ui/tfrmmain.h"
 #include "session/ui/windowmenu.h"
+#include "session/ui/tfrmmoddbpass.h"
 #include "session/userservice.h"
 #include "store/appfolders.h"
+#include "store/autobackup.h"
+#include "store/backuprunner.h"
 #include "store/book.h"
 #include "store/bookfiles.h"
 
@@ -410,6 +413,81 @@ private Q_SLOTS:
             TFrmHelpHowUse([&w](const QString &name) { return w.windowOffered(name); })
                 .guideText();
         QVERIFY(later.contains(QStringLiteral("本版本还没有提供“计件工序”“工资表”窗口")));
+    }
+
+    // Closing the book backs it up in the background with a line in the
+    // status bar; at the program's end the backup is waited for.
+    void closingTheBookBacksItUp_data()
+    {
+        QTest::addColumn<bool>("atExit");
+        QTest::addColumn<bool>("folderWritable");
+        QTest::newRow("another login") << false << true;
+        QTest::newRow("program end") << true << true;
+        QTest::newRow("backup folder unusable") << false << false;
+    }
+    void closingTheBookBacksItUp()
+    {
+        QFETCH(bool, atExit);
+        QFETCH(bool, folderWritable);
+        QDir(GetBakPath()).removeRecursively();
+        if (!folderWritable) {
+            QFile plain(QDir::cleanPath(GetBakPath()));
+            QVERIFY(plain.open(QIODevice::WriteOnly));
+        }
+        TFrmMain w;
+        auto *line = w.findChild<QLabel *>(QStringLiteral("LblAutoBackup"));
+        QVERIFY(line);
+        QString whileRunning;
+        connect(&w.backupRunner(), &BackupRunner::started, this,
+                [&] { whileRunning = line->text(); });
+        logIn(w, QStringLiteral("管理员"));
+        if (atExit) {
+            w.CloseForExit();
+        } else {
+            w.CloseDatabaseToEnd();
+            QCoreApplication::processEvents();
+            w.backupRunner().waitForDone();
+        }
+        QCOMPARE(whileRunning, QStringLiteral("正在自动备份账册……"));
+        const QList<BackupFile> made = AutoBackup::List(GetBakPath(), m_book);
+        if (folderWritable) {
+            QCOMPARE(made.size(), 1);
+            QCOMPARE(made.first().date, QDate::currentDate());
+            QVERIFY(line->text().startsWith(QStringLiteral("已自动备份 ")));
+            QCOMPARE(line->toolTip(), made.first().path);
+        } else {
+            QVERIFY(made.isEmpty());
+            QVERIFY(line->text().startsWith(QStringLiteral("自动备份失败：")));
+            QVERIFY(line->toolTip().contains(QDir::cleanPath(GetBakPath())));
+            QFile::remove(QDir::cleanPath(GetBakPath()));
+            EnsureAppFolders();
+        }
+    }
+
+    // A book handed over by a later start: the login wizard opens with it.
+    void aBookFromOutsideOpensTheWizardWithIt()
+    {
+        TFrmMain w;
+        QString chosen;
+        ModalScript script;
+        script.then([&](QWidget *dialog) {
+            auto *wizard = qobject_cast<TFrmModDBPass *>(dialog);
+            if (!wizard || !w.session().isConnected())
+                return false;
+            chosen = w.session().book()->filePath();
+            QTimer::singleShot(0, wizard, &QDialog::reject);
+            return true;
+        });
+        w.OpenBookFromOutside(m_book);
+        QVERIFY(script.done());
+        QCOMPARE(chosen, m_book);
+
+        // With a session on that book it only says so.
+        logIn(w, QStringLiteral("管理员"));
+        w.OpenBookFromOutside(m_book);
+        QVERIFY(w.hintBar()->isVisibleTo(&w));
+        QVERIFY(w.hintBar()->text().contains(QStringLiteral("主窗口测试")));
+        QVERIFY(w.session().isOpen());
     }
 
     // Not a check: under a real X server with QELVAR_SCREENSHOT set, leaves a

@@ -5,6 +5,7 @@
 #include "session/session.h"
 #include "session/sysparams.h"
 #include "session/ui/applicationsetup.h"
+#include "session/ui/autobackupstatus.h"
 #include "session/ui/glyphicon.h"
 #include "session/ui/guidepanel.h"
 #include "session/ui/tfrmhelpabout.h"
@@ -15,6 +16,7 @@
 #include "session/ui/tfrmsetuserrights.h"
 #include "session/ui/windowmenu.h"
 #include "store/appfolders.h"
+#include "store/backuprunner.h"
 #include "store/book.h"
 #include "store/bookfiles.h"
 #include "store/errlog.h"
@@ -252,6 +254,8 @@ TFrmMain::TFrmMain(QWidget *parent) : QMainWindow(parent), m_session(new Session
     m_windowMenu = new WindowMenu(m_mdi, this);
     menuBar()->insertMenu(menuBar()->actions().constLast(), m_windowMenu);
     createStatusBar();
+    m_backups = new BackupRunner(GetBakPath(), GetIndexIniFile(), this);
+    m_backupStatus = new AutoBackupStatus(*m_session, *m_backups, statusBar(), this);
 
     m_wizard = new TFrmModDBPass(*m_session, this);
     connect(m_wizard, &TFrmModDBPass::tooManyAttempts, this, &TFrmMain::terminateRequested);
@@ -606,6 +610,39 @@ void TFrmMain::CloseDatabaseToEnd()
     m_session->CloseDatabaseToEnd();
 }
 
+void TFrmMain::OpenBookFromOutside(const QString &bookFile)
+{
+    if (isMinimized())
+        showMaximized();
+    raise();
+    activateWindow();
+    if (bookFile.isEmpty())
+        return;
+    if (m_wizard->isVisible()) {
+        m_wizard->chooseBook(bookFile);
+        m_wizard->raise();
+        m_wizard->activateWindow();
+        return;
+    }
+    if (m_session->isOpen() && QFileInfo(m_session->LoginBookFile).canonicalFilePath() ==
+                                   QFileInfo(bookFile).canonicalFilePath()) {
+        ShowHint(QStringLiteral("账册“%1”已经打开。").arg(m_session->LoginBookName), 0);
+        return;
+    }
+    if (QApplication::activeModalWidget() || childCount() > 0) {
+        MsgInfo(QStringLiteral("请先关闭所有打开的窗口，再打开账册：\n%1").arg(bookFile), this);
+        return;
+    }
+    m_wizard->chooseBook(bookFile);
+    ShowLoginGuide(false);
+}
+
+void TFrmMain::CloseForExit()
+{
+    CloseDatabaseToEnd();
+    m_backupStatus->finish();
+}
+
 void TFrmMain::EvtApplicationOnIdle()
 {
     // A wait cursor left behind by an interrupted operation; never while a
@@ -691,6 +728,8 @@ void TFrmMain::AcFileSaveExecute()
         BookMaintenance maintenance(*m_session);
         bool failed = false;
         QApplication::setOverrideCursor(Qt::WaitCursor);
+        // A copy being read must not see its book replaced under it.
+        m_backups->waitForDone();
         const bool copied = maintenance.MakeBakCopy();
         int code = CompactOthersOpen;
         if (copied)

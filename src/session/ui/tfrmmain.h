@@ -13,6 +13,8 @@ class QTimer;
 
 namespace qelvar {
 
+class AutoBackupStatus;
+class BackupRunner;
 class GuidePanel;
 class Session;
 class TFrmModDBPass;
@@ -71,6 +73,14 @@ public:
     void CloseDatabaseToEnd();
     void DoExpandGuideSection(int index);
 
+    // A book handed over from outside (a double-clicked file, a second
+    // start): the login wizard with that book chosen. Empty: only comes
+    // forward.
+    void OpenBookFromOutside(const QString &bookFile);
+    BackupRunner &backupRunner() const { return *m_backups; }
+    // The program ends: closes the session and waits for its backup.
+    void CloseForExit();
+
 Q_SIGNALS:
     // The program must end (too many wrong passwords, or a failed first
     // login); the application entry ends the event loop.
@@ -113,6 +123,8 @@ private:
     WindowMenu *m_windowMenu = nullptr;
     QTimer *m_idle = nullptr;
     QTimer *m_heartbeat = nullptr;
+    BackupRunner *m_backups = nullptr;
+    AutoBackupStatus *m_backupStatus = nullptr;
 };
 
 } // namespace qelvar

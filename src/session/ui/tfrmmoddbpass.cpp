@@ -22,7 +22,10 @@
 #include <QPushButton>
 #include <QStandardItemModel>
 #include <QStyledItemDelegate>
+#include <QTimer>
 #include <QVBoxLayout>
+
+#include <utility>
 
 namespace qelvar {
 
@@ -209,6 +212,45 @@ void TFrmModDBPass::showEvent(QShowEvent *event)
     m_edtPassword->clear();
     LoadBookList();
     m_lblBookFile->hide();
+    if (!m_chosenBook.isEmpty())
+        QTimer::singleShot(0, this, &TFrmModDBPass::applyChosenBook);
+}
+
+void TFrmModDBPass::chooseBook(const QString &bookFile)
+{
+    m_chosenBook = bookFile;
+    if (isVisible())
+        applyChosenBook();
+}
+
+void TFrmModDBPass::applyChosenBook()
+{
+    const QString path = std::exchange(m_chosenBook, QString());
+    if (path.isEmpty() || !isVisible())
+        return;
+    auto indexOf = [this](const QString &file) {
+        const QString wanted = QFileInfo(file).canonicalFilePath();
+        for (int i = 0; i < FBookFiles.size(); ++i)
+            if (QFileInfo(FBookFiles[i]).canonicalFilePath() == wanted)
+                return i;
+        return -1;
+    };
+    int index = QFileInfo::exists(path) ? indexOf(path) : -1;
+    if (index < 0) {
+        try {
+            m_books.RegisterBook(QFileInfo(path).absoluteFilePath());
+        } catch (const StoreError &e) {
+            MsgInfo(QStringLiteral("无法打开这个账册：\n%1").arg(e.message()), this);
+            return;
+        }
+        LoadBookList();
+        index = indexOf(path);
+    }
+    if (index < 0)
+        return;
+    m_cbbBooks->setCurrentIndex(index);
+    CbbBooksChange(index);
+    m_cbbUsers->setFocus();
 }
 
 void TFrmModDBPass::hideEvent(QHideEvent *event)

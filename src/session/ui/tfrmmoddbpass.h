@@ -28,6 +28,9 @@ public:
     const QStringList &bookNames() const { return FBookNames; }
     const QStringList &bookFiles() const { return FBookFiles; }
     int loginTries() const { return m_attempts.tries(); }
+    // Chooses this book file when the wizard shows (at once when it is
+    // showing), adding it to the list first when it is not there yet.
+    void chooseBook(const QString &bookFile);
 
     // Positions of the three fixed items after the listed books.
     enum FixedItem { AddExistingItem, NetworkItem, NewBookItem, FixedItemCount };
@@ -42,6 +45,7 @@ protected:
 
 private:
     void LoadBookList();
+    void applyChosenBook();
     void CbbBooksChange(int index);
     bool OpenBookUsers(const QString &path);
     void AddExistingBook();
@@ -55,6 +59,7 @@ private:
     LoginAttempts m_attempts;
     QStringList FBookNames;
     QStringList FBookFiles;
+    QString m_chosenBook;
 
     QStandardItemModel *m_bookModel;
     QComboBox *m_cbbBooks;
