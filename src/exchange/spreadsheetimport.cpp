@@ -140,6 +140,21 @@ bool ImportCellValue(const SheetCell *cell, const ImportColumn &column, const QD
     const bool empty = !matched || text.isEmpty();
     value = QVariant();
 
+    // A value the file holds but that cannot be read, or that the workbook
+    // itself could not compute, refuses the row: taking it as empty would
+    // store a blank or 0 in its place.
+    if (matched && column.type != ColType::Binary) {
+        if (cell->kind == SheetCell::Kind::Unreadable) {
+            reason = QStringLiteral("“%1”列的值无法读取：%2。").arg(column.title, cell->problem);
+            return false;
+        }
+        if (cell->kind == SheetCell::Kind::Error) {
+            reason = QStringLiteral("“%1”列是电子表格的错误值“%2”，没有可以导入的值。")
+                         .arg(column.title, cell->text);
+            return false;
+        }
+    }
+
     switch (column.type) {
     case ColType::Text:
     case ColType::Memo: {
