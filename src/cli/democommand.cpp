@@ -3,6 +3,7 @@
 
 #include "cli/commands.h"
 #include "cli/demobook.h"
+#include "cli/clerkmessage.h"
 
 #include "session/booklist.h"
 #include "store/appfolders.h"
@@ -37,7 +38,7 @@ int RunDemoCommand(const QStringList &args, QTextStream &out, QTextStream &err)
             << "登录用户：管理员（无密码）\n";
         return 0;
     } catch (const StoreError &e) {
-        err << e.message().split(QLatin1Char('\n')).join(QLatin1Char(' ')) << "\n";
+        err << ClerkLine(e.message()) << "\n";
         return 1;
     }
 }

@@ -2,6 +2,7 @@
 // with the same writers as the grids' export, for scripts and cron jobs.
 
 #include "cli/commands.h"
+#include "cli/clerkmessage.h"
 
 #include "exchange/dataset.h"
 #include "exchange/datasetloader.h"
@@ -81,7 +82,7 @@ int RunExportCommand(const QStringList &args, QTextStream &out, QTextStream &err
         out << "已导出 " << set->recordCount() << " 行到 " << written << "\n";
         return 0;
     } catch (const StoreError &e) {
-        err << e.message().split(u'\n').join(u' ') << "\n";
+        err << ClerkLine(e.message()) << "\n";
         return 1;
     }
 }

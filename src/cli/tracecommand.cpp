@@ -3,6 +3,7 @@
 
 #include "cli/commands.h"
 #include "cli/queryoptions.h"
+#include "cli/clerkmessage.h"
 
 #include "queries/historytrace.h"
 #include "queries/queryoutput.h"
@@ -72,7 +73,7 @@ int RunTraceCommand(const QStringList &args, QTextStream &out, QTextStream &err)
                                                 : QueryOutput::TraceCsv(result));
         return 0;
     } catch (const StoreError &e) {
-        err << e.message().split(QLatin1Char('\n')).join(QLatin1Char(' ')) << "\n";
+        err << ClerkLine(e.message()) << "\n";
         return 1;
     }
 }
