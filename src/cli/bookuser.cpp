@@ -11,8 +11,8 @@ BookUser ActAsUser(Book &book, const QString &name)
 {
     BookUser user;
     if (!UserService(book, false).userExists(name.trimmed(), &user.name))
-        throw StoreError(QStringLiteral("账册中没有用户“%1”（用 user list 查看已有的用户）。")
-                             .arg(name));
+        throw StoreError(
+            QStringLiteral("账册中没有用户“%1”（用 user list 查看已有的用户）。").arg(name));
     user.superUser = Session::IsSuperUserName(user.name);
     user.rights.load(book, user.name, user.superUser);
     return user;

@@ -62,8 +62,8 @@ QString ClerkLine(const QString &message)
 {
     if (message.startsWith(kEngineError)) {
         const qsizetype statement = message.indexOf(kStatement);
-        const QString engine = message.mid(kEngineError.size(),
-                                           statement < 0 ? -1 : statement - kEngineError.size());
+        const QString engine =
+            message.mid(kEngineError.size(), statement < 0 ? -1 : statement - kEngineError.size());
         return meaning(engine) + logged(message);
     }
     for (const QString &own : kBracketed) {

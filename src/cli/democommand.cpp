@@ -1,9 +1,9 @@
 // demo: a small but complete factory to look around in -- registers, orders
 // with their material requirement and a few months of documents and money.
 
+#include "cli/clerkmessage.h"
 #include "cli/commands.h"
 #include "cli/demobook.h"
-#include "cli/clerkmessage.h"
 
 #include "session/booklist.h"
 #include "store/appfolders.h"

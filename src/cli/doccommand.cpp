@@ -4,9 +4,9 @@
 // book when a command fails.
 
 #include "cli/bookuser.h"
+#include "cli/clerkmessage.h"
 #include "cli/commands.h"
 #include "cli/sheetimportcli.h"
-#include "cli/clerkmessage.h"
 
 #include "documents/cargosheet.h"
 #include "documents/documentkind.h"
@@ -390,7 +390,8 @@ int docShow(const Options &o, QTextStream &out)
     const DocumentKind &kind = kindOf(o.positional[1]);
     const qint64 number = numberOf(kind, o.positional[2]);
     auto book = openBook(o.positional[0]);
-    const std::unique_ptr<DocumentSheet> sheet = openSheet(*book, kind, docUser(*book, kind, o.user));
+    const std::unique_ptr<DocumentSheet> sheet =
+        openSheet(*book, kind, docUser(*book, kind, o.user));
     sheet->open(number);
     QJsonObject json = headJson(kind, sheet->head());
     if (const auto *cargo = dynamic_cast<const CargoSheet *>(sheet.get())) {
@@ -446,7 +447,8 @@ int docAct(const QString &action, const Options &o, QTextStream &out)
     if (action == QLatin1String("print") && o.pdf.isEmpty())
         throw InputError(QStringLiteral("doc print FILE KIND NUMBER --pdf OUT.pdf"));
     auto book = openBook(o.positional[0]);
-    const std::unique_ptr<DocumentSheet> sheet = openSheet(*book, kind, docUser(*book, kind, o.user));
+    const std::unique_ptr<DocumentSheet> sheet =
+        openSheet(*book, kind, docUser(*book, kind, o.user));
     sheet->open(number);
     const QString shown = sheet->formattedNumber();
     if (action == QLatin1String("check")) {

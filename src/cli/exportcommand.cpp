@@ -1,8 +1,8 @@
 // qelvar-cli export: runs one read-only query on a book and writes its rows
 // with the same writers as the grids' export, for scripts and cron jobs.
 
-#include "cli/commands.h"
 #include "cli/clerkmessage.h"
+#include "cli/commands.h"
 
 #include "exchange/dataset.h"
 #include "exchange/datasetloader.h"
@@ -34,8 +34,19 @@ int RunExportCommand(const QStringList &args, QTextStream &out, QTextStream &err
 {
     QString file, sql, target, title;
     bool haveSql = false;
+    bool optionsEnded = false;
     for (qsizetype i = 0; i < args.size(); ++i) {
         const QString &a = args.at(i);
+        if (!optionsEnded && a == u"--") {
+            optionsEnded = true;
+            continue;
+        }
+        if (optionsEnded) {
+            if (!file.isEmpty())
+                return badArguments(err, QStringLiteral("不认识的参数 %1").arg(a));
+            file = a;
+            continue;
+        }
         const auto next = [&](QString &into) {
             if (i + 1 >= args.size())
                 return false;

@@ -4,8 +4,8 @@
 // when a command fails.
 
 #include "cli/articlecli.h"
-#include "cli/commands.h"
 #include "cli/clerkmessage.h"
+#include "cli/commands.h"
 
 #include "registers/materialrequirement.h"
 #include "registers/orderlines.h"

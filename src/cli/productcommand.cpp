@@ -4,8 +4,8 @@
 // command fails.
 
 #include "cli/articlecli.h"
-#include "cli/commands.h"
 #include "cli/clerkmessage.h"
+#include "cli/commands.h"
 
 #include "registers/amountsplit.h"
 #include "registers/productbom.h"

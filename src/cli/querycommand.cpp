@@ -1,9 +1,9 @@
 // query: the result of any query window for given conditions, as CSV or
 // JSON -- the same core and the same numbers as the window.
 
+#include "cli/clerkmessage.h"
 #include "cli/commands.h"
 #include "cli/queryoptions.h"
-#include "cli/clerkmessage.h"
 
 #include "queries/queryerror.h"
 #include "queries/queryoutput.h"

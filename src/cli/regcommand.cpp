@@ -3,9 +3,9 @@
 // stamps, normalisation, cascades).
 
 #include "cli/bookuser.h"
+#include "cli/clerkmessage.h"
 #include "cli/commands.h"
 #include "cli/sheetimportcli.h"
-#include "cli/clerkmessage.h"
 
 #include "registers/employeephoto.h"
 #include "registers/registercatalog.h"

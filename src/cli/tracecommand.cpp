@@ -1,9 +1,9 @@
 // trace: the history behind a stock, receivable or payable balance -- the
 // opening balance before a date and every movement since.
 
+#include "cli/clerkmessage.h"
 #include "cli/commands.h"
 #include "cli/queryoptions.h"
-#include "cli/clerkmessage.h"
 
 #include "queries/historytrace.h"
 #include "queries/queryoutput.h"

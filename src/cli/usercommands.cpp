@@ -1,5 +1,5 @@
-#include "cli/commands.h"
 #include "cli/clerkmessage.h"
+#include "cli/commands.h"
 
 #include "session/rights.h"
 #include "session/userservice.h"

@@ -98,9 +98,8 @@ QByteArray OpcPackage::part(const QString &partName) const
                                             content))
             return {};
     } catch (const std::exception &e) {
-        throw SpreadsheetError(
-            QStringLiteral("电子表格文件已损坏，“%1”无法读取（%2）。")
-                .arg(partName, QString::fromUtf8(e.what())));
+        throw SpreadsheetError(QStringLiteral("电子表格文件已损坏，“%1”无法读取（%2）。")
+                                   .arg(partName, QString::fromUtf8(e.what())));
     }
     // liborcus ends what it read with a terminating zero of its own.
     if (!content.empty() && content.back() == 0)

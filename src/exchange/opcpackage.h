@@ -62,9 +62,9 @@ private:
     void loadContentTypes();
 
     std::unique_ptr<Archive> m_archive;
-    QHash<QString, QString> m_entries;      // folded part name → zip entry name
-    QHash<QString, QString> m_overrides;    // folded part name → content type
-    QHash<QString, QString> m_defaults;     // lower-case extension → content type
+    QHash<QString, QString> m_entries;   // folded part name → zip entry name
+    QHash<QString, QString> m_overrides; // folded part name → content type
+    QHash<QString, QString> m_defaults;  // lower-case extension → content type
 };
 
 } // namespace qelvar

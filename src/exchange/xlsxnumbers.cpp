@@ -141,8 +141,8 @@ void CopyXlsxWithShortestNumbers(const QString &source, const QString &target)
         zi.external_fa = info.external_fa;
         const int zip64 = info.uncompressed_size >= 0xFFFFFFFFu ? 1 : 0;
         const QByteArray entry(name);
-        const bool sheet =
-            entry.startsWith("xl/worksheets/") && entry.endsWith(".xml") && !entry.contains("/_rels/");
+        const bool sheet = entry.startsWith("xl/worksheets/") && entry.endsWith(".xml") &&
+                           !entry.contains("/_rels/");
         if (sheet) {
             if (unzOpenCurrentFile(f.in) != UNZ_OK ||
                 zipOpenNewFileInZip64(f.out, name, &zi, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
@@ -174,7 +174,8 @@ void CopyXlsxWithShortestNumbers(const QString &source, const QString &target)
             while ((n = unzReadCurrentFile(f.in, buffer.data(), unsigned(buffer.size()))) > 0)
                 if (zipWriteInFileInZip(f.out, buffer.data(), unsigned(n)) != ZIP_OK)
                     fail(target);
-            if (n < 0 || zipCloseFileInZipRaw64(f.out, info.uncompressed_size, info.crc) != ZIP_OK ||
+            if (n < 0 ||
+                zipCloseFileInZipRaw64(f.out, info.uncompressed_size, info.crc) != ZIP_OK ||
                 unzCloseCurrentFile(f.in) != UNZ_OK)
                 fail(target);
         }

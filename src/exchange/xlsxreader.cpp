@@ -114,7 +114,10 @@ std::vector<QString> readSharedStrings(const OpcPackage &package, const QString 
 // Which cell formats (xf) show their number as a date or a time.
 class DateFormats {
 public:
-    bool isDate(int xf) const { return xf >= 0 && size_t(xf) < m_dates.size() && m_dates[size_t(xf)]; }
+    bool isDate(int xf) const
+    {
+        return xf >= 0 && size_t(xf) < m_dates.size() && m_dates[size_t(xf)];
+    }
 
     void read(const OpcPackage &package, const QString &partName)
     {
@@ -163,14 +166,15 @@ QDateTime parseIsoCell(const QString &text)
     const QRegularExpressionMatch m = pattern.match(t);
     if (t.isEmpty() || !m.hasMatch() || (m.capturedLength(1) == 0 && m.capturedLength(4) == 0))
         return {};
-    const QDate date = m.capturedLength(1) > 0
-                           ? QDate(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt())
-                           : SheetStore::Origin1900();
+    const QDate date = m.capturedLength(1) > 0 ? QDate(m.captured(1).toInt(), m.captured(2).toInt(),
+                                                       m.captured(3).toInt())
+                                               : SheetStore::Origin1900();
     QTime time(0, 0);
     if (m.capturedLength(4) > 0) {
-        const int ms = m.capturedLength(7) > 0
-                           ? int(std::lround((QStringLiteral("0.") + m.captured(7)).toDouble() * 1000))
-                           : 0;
+        const int ms =
+            m.capturedLength(7) > 0
+                ? int(std::lround((QStringLiteral("0.") + m.captured(7)).toDouble() * 1000))
+                : 0;
         time = QTime(m.captured(4).toInt(), m.captured(5).toInt(), m.captured(6).toInt());
         if (time.isValid())
             time = time.addMSecs(std::min(ms, 999));
@@ -259,10 +263,9 @@ private:
         SheetCell cell;
         // An empty text is a result a formula may have; an empty number,
         // boolean or date is none.
-        const bool textResult =
-            type == QLatin1String("str") || type == QLatin1String("inlineStr");
-        if (hasFormula && ((!hasValue && !hasInline) ||
-                           (value.trimmed().isEmpty() && !textResult))) {
+        const bool textResult = type == QLatin1String("str") || type == QLatin1String("inlineStr");
+        if (hasFormula &&
+            ((!hasValue && !hasInline) || (value.trimmed().isEmpty() && !textResult))) {
             // Script libraries write formulas without computing them; the
             // value is not in the file at all.
             cell.kind = SheetCell::Kind::Unreadable;
@@ -345,7 +348,8 @@ private:
             c.text = DecodeXlsxString(value);
         } else if (type == QLatin1String("b")) {
             const QString v = value.trimmed();
-            if (v == QLatin1String("1") || v.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0)
+            if (v == QLatin1String("1") ||
+                v.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0)
                 c.boolean = true;
             else if (v != QLatin1String("0") &&
                      v.compare(QLatin1String("false"), Qt::CaseInsensitive) != 0) {

@@ -103,7 +103,8 @@ QString HistoryTrace::Refusal(const QueryWindowDef &def, const QueryResult &resu
     const QStringList carried = movementColumns(def);
     for (int c = 0; c < result.groupCount() && c < result.columnCount(); ++c) {
         const QueryColumn &column = result.columns()[size_t(c)];
-        if (!tracedByName(def, column.field) && !carried.contains(column.field, Qt::CaseInsensitive))
+        if (!tracedByName(def, column.field) &&
+            !carried.contains(column.field, Qt::CaseInsensitive))
             return cannotKeepTo(column.caption);
     }
     return {};
@@ -188,10 +189,11 @@ TraceResult HistoryTrace::stock(const TraceRequest &r) const
         if (v.value && !v.value->isEmpty())
             object += QStringLiteral("　%1：%2").arg(QString::fromUtf8(v.caption), *v.value);
     for (const TraceRequest::GroupValue &g : r.groups)
-        object += QStringLiteral("　%1：%2").arg(g.caption.isEmpty() ? g.field : g.caption,
-                                               g.value.isNull() || g.value.toString().isEmpty()
-                                                   ? QStringLiteral("（无）")
-                                                   : g.value.toString());
+        object +=
+            QStringLiteral("　%1：%2")
+                .arg(g.caption.isEmpty() ? g.field : g.caption,
+                     g.value.isNull() || g.value.toString().isEmpty() ? QStringLiteral("（无）")
+                                                                      : g.value.toString());
     t.object = object;
     t.since = r.since;
     t.openingFormat = m_def.material ? kQuantityFormat : kPiecesFormat;

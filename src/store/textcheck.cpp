@@ -48,8 +48,8 @@ QStringList InvalidTextFindings(Book &book)
     QStringList findings;
     // Only texts with a byte above ASCII can be invalid; the engine's GLOB
     // picks them out without handing every text over.
-    const QString nonAscii = QStringLiteral("*[^") + QChar(1) + QLatin1Char('-') + QChar(0x7F) +
-                             QStringLiteral("]*");
+    const QString nonAscii =
+        QStringLiteral("*[^") + QChar(1) + QLatin1Char('-') + QChar(0x7F) + QStringLiteral("]*");
     for (const TableDef &table : schema::tables()) {
         if (!TableExists(table.name, book))
             continue;

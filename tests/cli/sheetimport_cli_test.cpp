@@ -140,7 +140,7 @@ TEST_F(SheetImportCliTest, RegImportTakesOtherWritersNumbersAsWritten)
     for (const auto &c : cases) {
         book = dir.filePath(QStringLiteral("book%1.qbk").arg(++n));
         CliResult r = cli({QStringLiteral("book"), QStringLiteral("create"), book,
-                            QStringLiteral("--name"), QStringLiteral("导入")});
+                           QStringLiteral("--name"), QStringLiteral("导入")});
         ASSERT_EQ(r.code, 0) << r.err.toStdString();
         r = cli({QStringLiteral("reg"), QStringLiteral("import"), book, QStringLiteral("tCL"),
                  c.workbook, QStringLiteral("--sheet"), QStringLiteral("材料")});

@@ -156,8 +156,8 @@ TEST_F(DocCommandTest, AddShowCheckAndDelete)
 // and a user's document rights hold as in the windows.
 TEST_F(DocCommandTest, ActsAsAUserOfTheBookWithHisRights)
 {
-    ASSERT_EQ(cli({QStringLiteral("user"), QStringLiteral("add"), path, QStringLiteral("小王")}).code,
-              0);
+    ASSERT_EQ(
+        cli({QStringLiteral("user"), QStringLiteral("add"), path, QStringLiteral("小王")}).code, 0);
     run(QStringLiteral("UPDATE sysRSheet SET sRead=1, sAdd=1 WHERE useman=? AND sWin='dCLRK'"),
         {QStringLiteral("小王")});
     const QString doc = writeJson(R"({"stock": "A", "lines": [{"clCode": "M1", "amt": 1}]})");
@@ -165,8 +165,9 @@ TEST_F(DocCommandTest, ActsAsAUserOfTheBookWithHisRights)
         args.insert(2, path);
         return cli(args + QStringList{QStringLiteral("--user"), user});
     };
-    const QStringList addArgs{QStringLiteral("doc"), QStringLiteral("add"), QStringLiteral("--kind"),
-                              QStringLiteral("CLRK"), QStringLiteral("--json"), doc};
+    const QStringList addArgs{QStringLiteral("doc"),    QStringLiteral("add"),
+                              QStringLiteral("--kind"), QStringLiteral("CLRK"),
+                              QStringLiteral("--json"), doc};
 
     CliResult r = as(QStringLiteral("冒名"), addArgs);
     EXPECT_EQ(r.code, 1);
@@ -184,8 +185,10 @@ TEST_F(DocCommandTest, ActsAsAUserOfTheBookWithHisRights)
         const char *action;
         const char *kind;
         const char *phrase;
-    } refused[] = {{"check", "CLRK", "审核"},    {"delete", "CLRK", "删除"},
-                   {"show", "CLDB", "查看"},     {"print", "CLRK", "打印"},
+    } refused[] = {{"check", "CLRK", "审核"},
+                   {"delete", "CLRK", "删除"},
+                   {"show", "CLDB", "查看"},
+                   {"print", "CLRK", "打印"},
                    {"uncheck", "CLRK", "撤审"}};
     for (const auto &c : refused) {
         QStringList args{QStringLiteral("doc"), QString::fromLatin1(c.action),
@@ -194,15 +197,15 @@ TEST_F(DocCommandTest, ActsAsAUserOfTheBookWithHisRights)
             args << QStringLiteral("--pdf") << dir.filePath(QStringLiteral("d.pdf"));
         r = as(QStringLiteral("小王"), args);
         EXPECT_EQ(r.code, 1) << c.action;
-        EXPECT_TRUE(r.err.contains(QString::fromUtf8(c.phrase))) << c.action << ": "
-                                                                   << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains(QString::fromUtf8(c.phrase)))
+            << c.action << ": " << r.err.toStdString();
     }
     EXPECT_FALSE(show("CLRK", number).value(QStringLiteral("checkk")).toBool());
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM dCLRK")), 1);
 
     // The checker stamped is the book's user, spelled as the book spells him.
-    r = as(QStringLiteral("管理员"), {QStringLiteral("doc"), QStringLiteral("check"),
-                                      QStringLiteral("CLRK"), number});
+    r = as(QStringLiteral("管理员"),
+           {QStringLiteral("doc"), QStringLiteral("check"), QStringLiteral("CLRK"), number});
     ASSERT_EQ(r.code, 0) << r.err.toStdString();
     EXPECT_EQ(show("CLRK", number).value(QStringLiteral("checker")).toString(),
               QStringLiteral("管理员"));

@@ -232,10 +232,13 @@ TEST(XlsxNumberCells, ShortestDecimalOfNumberCellsOnly)
         const char *out;
     } cases[] = {
         {R"(<c r="A1" s="1"><v>9.800000000000001</v></c>)", R"(<c r="A1" s="1"><v>9.8</v></c>)"},
-        {R"(<c r="A2"><v>0.30000000000000004</v></c>)", R"(<c r="A2"><v>0.30000000000000004</v></c>)"},
-        {R"(<c r="A3" t="n"><v>45356.33969907407</v></c>)", R"(<c r="A3" t="n"><v>45356.33969907407</v></c>)"},
+        {R"(<c r="A2"><v>0.30000000000000004</v></c>)",
+         R"(<c r="A2"><v>0.30000000000000004</v></c>)"},
+        {R"(<c r="A3" t="n"><v>45356.33969907407</v></c>)",
+         R"(<c r="A3" t="n"><v>45356.33969907407</v></c>)"},
         {R"(<c r="A4"><v>-1.2345999999999999</v></c>)", R"(<c r="A4"><v>-1.2346</v></c>)"},
-        {R"(<c r="B1"><f>A1*2</f><v>19.600000000000001</v></c>)", R"(<c r="B1"><f>A1*2</f><v>19.6</v></c>)"},
+        {R"(<c r="B1"><f>A1*2</f><v>19.600000000000001</v></c>)",
+         R"(<c r="B1"><f>A1*2</f><v>19.6</v></c>)"},
         {R"(<c r="C1" t="s"><v>12</v></c>)", R"(<c r="C1" t="s"><v>12</v></c>)"},
         {R"(<c r="C2" t="inlineStr"><is><t>9.800000000000001</t></is></c>)",
          R"(<c r="C2" t="inlineStr"><is><t>9.800000000000001</t></is></c>)"},
@@ -258,9 +261,9 @@ TEST(XlsxNumberCells, ExportedWorkbookHoldsTheShortestDecimals)
     set.addRecord({QStringLiteral("9.8"), QStringLiteral("1.2346"), 0.1});
     set.addRecord({QStringLiteral("-0.07"), QStringLiteral("87.7"), 2.675});
     set.open();
-    const QString path = qelvar::ExportToFile(
-        qelvar::ExportTable::allFields(set, {}, QStringLiteral("价格")),
-        dir.filePath(QStringLiteral("价格")), ExportFormat::Excel);
+    const QString path =
+        qelvar::ExportToFile(qelvar::ExportTable::allFields(set, {}, QStringLiteral("价格")),
+                             dir.filePath(QStringLiteral("价格")), ExportFormat::Excel);
 
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));

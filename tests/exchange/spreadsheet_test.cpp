@@ -293,7 +293,7 @@ TEST(SpreadsheetXlsx, ContentThatIsNoValueOfItsTypeIsUnreadableNotEmpty)
         int row;
         int column;
         const char *phrase;
-    } cases[] = {{3, 3, "12,5"}, {4, 5, "yes"}, {5, 2, "共享字符串"},
+    } cases[] = {{3, 3, "12,5"}, {4, 5, "yes"},  {5, 2, "共享字符串"},
                  {6, 3, "日期"}, {7, 3, "类型"}, {9, 3, "公式"}};
     for (const auto &c : cases) {
         const SheetCell cell = book->cell(0, c.row, c.column);
@@ -301,8 +301,8 @@ TEST(SpreadsheetXlsx, ContentThatIsNoValueOfItsTypeIsUnreadableNotEmpty)
         EXPECT_FALSE(cell.isEmpty());
         EXPECT_TRUE(cell.problem.contains(QString::fromUtf8(c.phrase)))
             << cell.problem.toStdString();
-        EXPECT_TRUE(cell.problem.contains(Spreadsheet::ColumnLetter(c.column) +
-                                          QString::number(c.row)))
+        EXPECT_TRUE(
+            cell.problem.contains(Spreadsheet::ColumnLetter(c.column) + QString::number(c.row)))
             << cell.problem.toStdString();
     }
     EXPECT_EQ(book->cell(0, 2, 3).number, 12.5);

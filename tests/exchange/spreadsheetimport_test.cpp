@@ -492,7 +492,8 @@ TEST_P(ForeignWorkbookImportTest, EveryPriceArrivesAsWritten)
     EXPECT_EQ(r.refused, openpyxl ? 1 : 0);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tCL WHERE clCode='M005'")), 0);
     if (openpyxl) {
-        EXPECT_TRUE(readLog(r.logPath).contains(QStringLiteral("第6行：“市价”列的值无法读取：单元格C6")))
+        EXPECT_TRUE(
+            readLog(r.logPath).contains(QStringLiteral("第6行：“市价”列的值无法读取：单元格C6")))
             << readLog(r.logPath).toStdString();
     }
 }
@@ -517,8 +518,8 @@ TEST_F(RegisterImportTest, UnreadableCellsRefuseTheirRowsWithTheCell)
     ASSERT_EQ(log.size(), 6);
     const char *const cells[] = {"C3", "E4", "B5", "C6", "C7", "C9"};
     for (int i = 0; i < 6; ++i)
-        EXPECT_TRUE(log.at(i).contains(QStringLiteral("无法读取：单元格") +
-                                       QString::fromLatin1(cells[i])))
+        EXPECT_TRUE(
+            log.at(i).contains(QStringLiteral("无法读取：单元格") + QString::fromLatin1(cells[i])))
             << log.at(i).toStdString();
 }
 

@@ -124,13 +124,12 @@ TEST_F(StockTest, TraceNeedsAnArticleAndAPlace)
 // the opening balance and the movements add up to the row.
 TEST_F(StockTest, TraceKeepsToEveryGroupingValueOfTheRow)
 {
-    cargo("CLRK", 2, 2, QStringLiteral("A"), QStringLiteral("S1"),
-          {{"M", 40 * kUnit, 200 * kUnit}}, true, QStringLiteral("D1"));
-    cargo("CLTC", 2, 6, QStringLiteral("A"), QStringLiteral("W1"),
-          {{"M", 15 * kUnit, 75 * kUnit}}, true, QStringLiteral("D1"));
-    const QueryResult r = query(
-        "qUCLKC",
-        on(10, {QStringLiteral("clCode"), QStringLiteral("stock"), QStringLiteral("ddCode")}));
+    cargo("CLRK", 2, 2, QStringLiteral("A"), QStringLiteral("S1"), {{"M", 40 * kUnit, 200 * kUnit}},
+          true, QStringLiteral("D1"));
+    cargo("CLTC", 2, 6, QStringLiteral("A"), QStringLiteral("W1"), {{"M", 15 * kUnit, 75 * kUnit}},
+          true, QStringLiteral("D1"));
+    const QueryResult r = query("qUCLKC", on(10, {QStringLiteral("clCode"), QStringLiteral("stock"),
+                                                  QStringLiteral("ddCode")}));
     ASSERT_TRUE(HistoryTrace::Refusal(*def, r, false).isEmpty());
     for (int row = 0; row < r.rowCount(); ++row) {
         TraceRequest t = HistoryTrace::ForRow(*def, r, row);

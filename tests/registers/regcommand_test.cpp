@@ -136,14 +136,13 @@ TEST_F(RegCommandTest, CutCodeIsReportedAsStoredAndFoundAgain)
 // no user of the book acts as nobody.
 TEST_F(RegCommandTest, DoubleDashEndsTheOptionsAndUnknownUsersAreRefused)
 {
-    ASSERT_EQ(reg({QStringLiteral("put"), QStringLiteral("tCK"), QStringLiteral("ckCode=--A")})
-                  .code,
-              0);
+    ASSERT_EQ(
+        reg({QStringLiteral("put"), QStringLiteral("tCK"), QStringLiteral("ckCode=--A")}).code, 0);
     EXPECT_EQ(reg({QStringLiteral("delete"), QStringLiteral("tCK"), QStringLiteral("--A")}).code,
               2);
-    const CliResult r = reg({QStringLiteral("delete"), QStringLiteral("tCK"),
-                             QStringLiteral("--user"), QStringLiteral("冒名"), QStringLiteral("--"),
-                             QStringLiteral("--A")});
+    const CliResult r =
+        reg({QStringLiteral("delete"), QStringLiteral("tCK"), QStringLiteral("--user"),
+             QStringLiteral("冒名"), QStringLiteral("--"), QStringLiteral("--A")});
     EXPECT_EQ(r.code, 1);
     EXPECT_TRUE(r.err.contains(QStringLiteral("没有用户“冒名”"))) << r.err.toStdString();
     EXPECT_EQ(reg({QStringLiteral("delete"), QStringLiteral("tCK"), QStringLiteral("--"),

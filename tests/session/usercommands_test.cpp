@@ -149,8 +149,8 @@ const QByteArray kSecondPrompt = QStringLiteral("再输入一遍：").toUtf8();
 // changes nothing.
 TEST_F(UserCommandsTest, PasswordOnATerminalIsTypedTwiceWithoutEcho)
 {
-    ASSERT_EQ(cli({QStringLiteral("user"), QStringLiteral("add"), file, QStringLiteral("小王")}).code,
-              0);
+    ASSERT_EQ(
+        cli({QStringLiteral("user"), QStringLiteral("add"), file, QStringLiteral("小王")}).code, 0);
     const QStringList passwd{QStringLiteral("user"), QStringLiteral("passwd"), file,
                              QStringLiteral("小王")};
     TerminalRun r = onTerminal(passwd, {{kFirstPrompt, "mi-ma 1"}, {kSecondPrompt, "mi-ma 2"}});
@@ -185,9 +185,9 @@ TEST_F(UserCommandsTest, EmptyPasswordOnlyWithItsOption)
     EXPECT_EQ(login(QStringLiteral("管理员"), QString()), LoginResult::Accepted);
 
     // "--" ends the options: a name may begin with a dash.
-    EXPECT_EQ(cli({QStringLiteral("user"), QStringLiteral("passwd"), file, QStringLiteral("--x")})
-                  .code,
-              2);
+    EXPECT_EQ(
+        cli({QStringLiteral("user"), QStringLiteral("passwd"), file, QStringLiteral("--x")}).code,
+        2);
     const CliResult named = cli({QStringLiteral("user"), QStringLiteral("passwd"), file,
                                  QStringLiteral("--"), QStringLiteral("--x")},
                                 QByteArrayLiteral("y\n"));

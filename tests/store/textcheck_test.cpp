@@ -12,14 +12,14 @@ TEST(Utf8Validity, TellsValidFromBrokenBytes)
         bool valid;
     } cases[] = {
         {"", true},
-        {"4d3031", true},           // M01
-        {"e68b89e993be", true},     // 拉链
-        {"f09f9880", true},         // an emoji
-        {"e68b89e9", false},        // cut inside 链
-        {"eda0bd", false},          // half an emoji, encoded alone
-        {"80", false},              // a continuation without its lead
-        {"c0af", false},            // an overlong "/"
-        {"f4908080", false},        // above U+10FFFF
+        {"4d3031", true},       // M01
+        {"e68b89e993be", true}, // 拉链
+        {"f09f9880", true},     // an emoji
+        {"e68b89e9", false},    // cut inside 链
+        {"eda0bd", false},      // half an emoji, encoded alone
+        {"80", false},          // a continuation without its lead
+        {"c0af", false},        // an overlong "/"
+        {"f4908080", false},    // above U+10FFFF
         {"ff", false},
     };
     for (const auto &c : cases)

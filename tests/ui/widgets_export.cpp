@@ -181,7 +181,8 @@ private Q_SLOTS:
         QCOMPARE(written, target + QStringLiteral(".csv"));
         // The clerk is told where the file went and can open its folder.
         QVERIFY2(done.contains(QDir::toNativeSeparators(written)), qPrintable(done));
-        QCOMPARE(fileManager.opened, QList<QUrl>{QUrl::fromLocalFile(QFileInfo(written).absolutePath())});
+        QCOMPARE(fileManager.opened,
+                 QList<QUrl>{QUrl::fromLocalFile(QFileInfo(written).absolutePath())});
         QFile file(written);
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(),
