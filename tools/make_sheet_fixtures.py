@@ -11,6 +11,14 @@ formats the tests cannot write themselves (libxlsxwriter writes only .xlsx):
   encrypted.xlsx  an OLE compound file with the EncryptionInfo and
                   EncryptedPackage streams, the way Excel 2007 and later save
                   a workbook with an opening password
+  web-export.xlsx an .xlsx laid out the way web exporters and script
+                  libraries write it: no shared-string table, texts as
+                  formula strings (t="str"), dates as ISO texts (t="d"),
+                  booleans and errors as their own types; sheets "材料"
+                  (the material rows below) and "类型" (one cell of every
+                  type, see TYPE_CELLS)
+  unreadable.xlsx the sheet "材料" of web-export.xlsx with cells whose
+                  content is no value of their type (see BAD_ROWS)
 
 The sheet "材料" holds (row 1 the titles):
 
@@ -238,6 +246,135 @@ def write_ods(path):
                    zipfile.ZIP_DEFLATED)
         z.writestr(zipfile.ZipInfo("content.xml", fixed), content, zipfile.ZIP_DEFLATED)
 
+# ---------------------------------------------------------------- OOXML
+
+MATERIAL_TITLES = ["材料", "详细名称", "市价", "日期", "注销"]
+MATERIALS = [
+    ["M001", "拉链", "12.5", "2024-03-05", "0"],
+    ["M002", "纽扣", "3", "2024-12-31", "1"],
+    ["M003", "按扣", "1.23456", "2025-01-02", "0"],
+    ["M004", "衬布", "-2", "2025-02-03", "1"],
+]
+
+# (reference, attributes, inner XML) of the sheet "类型".
+TYPE_CELLS = [
+    ("A1", 't="str"', "<v>公式文本_x000D_第二行</v>"),
+    ("B1", 't="inlineStr"', "<is><r><t>富</t></r><r><t xml:space=\"preserve\">文本 </t></r>"
+     "<rPh sb=\"0\" eb=\"1\"><t>フ</t></rPh></is>"),
+    ("C1", 't="b"', "<v>1</v>"),
+    ("D1", 't="e"', "<v>#N/A</v>"),
+    ("E1", 't="d"', "<v>2024-03-05T08:09:10Z</v>"),
+    ("F1", 's="1"', "<v>45356</v>"),
+    ("G1", "", "<f>C2*2</f><v>25</v>"),
+    ("H1", 't="str"', "<f>A1&amp;\"\"</f><v>算出的文本</v>"),
+    ("I1", "", "<v>1.5E-3</v>"),
+]
+
+# The rows of unreadable.xlsx: a number written with a decimal comma, a
+# boolean that is none, a shared string of a workbook without any, a date
+# that is no date, a type the format does not have, and a formula never
+# calculated; M001 and M007 are sound.
+BAD_ROWS = [
+    ("M001", ('t="str"', "<v>拉链</v>"), ("", "<v>12.5</v>"), ('t="b"', "<v>0</v>")),
+    ("M002", ('t="str"', "<v>纽扣</v>"), ("", "<v>12,5</v>"), ('t="b"', "<v>0</v>")),
+    ("M003", ('t="str"', "<v>按扣</v>"), ("", "<v>3</v>"), ('t="b"', "<v>yes</v>")),
+    ("M004", ('t="s"', "<v>7</v>"), ("", "<v>3</v>"), ('t="b"', "<v>0</v>")),
+    ("M005", ('t="str"', "<v>衬布</v>"), ('t="d"', "<v>2024-13-45</v>"), ('t="b"', "<v>0</v>")),
+    ("M006", ('t="str"', "<v>线</v>"), ('t="x"', "<v>3</v>"), ('t="b"', "<v>0</v>")),
+    ("M007", ('t="str"', "<v>里布</v>"), ("", "<v>-2</v>"), ('t="b"', "<v>1</v>")),
+    ("M008", ('t="str"', "<v>松紧带</v>"), ("", "<f>C2*2</f>"), ('t="b"', "<v>0</v>")),
+]
+
+MAIN_NS = "http://schemas.openxmlformats.org/spreadsheetml/2006/main"
+REL_NS = "http://schemas.openxmlformats.org/officeDocument/2006/relationships"
+PKG_REL_NS = "http://schemas.openxmlformats.org/package/2006/relationships"
+
+
+def sheet_xml(rows):
+    """rows: list of lists of (reference, attributes, inner XML)."""
+    body = "".join(
+        '<row r="%d">%s</row>' % (i + 1, "".join(
+            '<c r="%s"%s>%s</c>' % (ref, (" " + attrs) if attrs else "", inner)
+            for ref, attrs, inner in cells))
+        for i, cells in enumerate(rows))
+    return ('<?xml version="1.0" encoding="UTF-8" standalone="yes"?>'
+            '<worksheet xmlns="%s" xmlns:r="%s"><sheetData>%s</sheetData></worksheet>'
+            % (MAIN_NS, REL_NS, body))
+
+
+def material_rows(data_rows):
+    letters = "ABCDE"
+    rows = [[("%s1" % letters[c], 't="str"', "<v>%s</v>" % t)
+             for c, t in enumerate(MATERIAL_TITLES)]]
+    for r, (code, name, price, day, flag) in enumerate(data_rows, start=2):
+        rows.append([("A%d" % r, 't="str"', "<v>%s</v>" % code),
+                     ("B%d" % r, 't="str"', "<v>%s</v>" % name),
+                     ("C%d" % r, "", "<v>%s</v>" % price),
+                     ("D%d" % r, 't="d"', "<v>%sT00:00:00.000Z</v>" % day),
+                     ("E%d" % r, 't="b"', "<v>%s</v>" % flag)])
+    return rows
+
+
+def write_xlsx(path, sheets):
+    """sheets: list of (name, sheet XML). Relative targets, no shared
+    strings; one cell format (1) with the built-in date format 14."""
+    fixed = (2024, 1, 1, 0, 0, 0)
+    workbook = ('<?xml version="1.0" encoding="UTF-8" standalone="yes"?>'
+                '<workbook xmlns="%s" xmlns:r="%s"><sheets>%s</sheets></workbook>'
+                % (MAIN_NS, REL_NS, "".join(
+                    '<sheet name="%s" sheetId="%d" r:id="rId%d"/>' % (name, i + 1, i + 1)
+                    for i, (name, _) in enumerate(sheets))))
+    rels = ('<?xml version="1.0" encoding="UTF-8" standalone="yes"?>'
+            '<Relationships xmlns="%s">%s'
+            '<Relationship Id="rId%d" Type="%s/styles" Target="styles.xml"/>'
+            "</Relationships>"
+            % (PKG_REL_NS, "".join(
+                '<Relationship Id="rId%d" Type="%s/worksheet" Target="worksheets/sheet%d.xml"/>'
+                % (i + 1, REL_NS, i + 1) for i in range(len(sheets))),
+               len(sheets) + 1, REL_NS))
+    styles = ('<?xml version="1.0" encoding="UTF-8" standalone="yes"?>'
+              '<styleSheet xmlns="%s"><cellXfs count="2"><xf numFmtId="0"/>'
+              '<xf numFmtId="14" applyNumberFormat="1"/></cellXfs></styleSheet>' % MAIN_NS)
+    root = ('<?xml version="1.0" encoding="UTF-8" standalone="yes"?>'
+            '<Relationships xmlns="%s"><Relationship Id="rId1" Type="%s/officeDocument"'
+            ' Target="xl/workbook.xml"/></Relationships>' % (PKG_REL_NS, REL_NS))
+    types = ('<?xml version="1.0" encoding="UTF-8" standalone="yes"?>'
+             '<Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types">'
+             '<Default Extension="rels" ContentType='
+             '"application/vnd.openxmlformats-package.relationships+xml"/>'
+             '<Default Extension="xml" ContentType="application/xml"/>'
+             '<Override PartName="/xl/workbook.xml" ContentType='
+             '"application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml"/>'
+             "%s</Types>" % "".join(
+                 '<Override PartName="/xl/worksheets/sheet%d.xml" ContentType='
+                 '"application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml"/>'
+                 % (i + 1) for i in range(len(sheets))))
+    with zipfile.ZipFile(path, "w") as z:
+        def put(name, text):
+            z.writestr(zipfile.ZipInfo(name, fixed), text, zipfile.ZIP_DEFLATED)
+        put("[Content_Types].xml", types)
+        put("_rels/.rels", root)
+        put("xl/workbook.xml", workbook)
+        put("xl/_rels/workbook.xml.rels", rels)
+        put("xl/styles.xml", styles)
+        for i, (_, xml) in enumerate(sheets):
+            put("xl/worksheets/sheet%d.xml" % (i + 1), xml)
+
+
+def write_web_export(path):
+    write_xlsx(path, [("材料", sheet_xml(material_rows(MATERIALS))),
+                      ("类型", sheet_xml([TYPE_CELLS]))])
+
+
+def write_unreadable(path):
+    rows = material_rows([])[:1]
+    for r, (code, name, price, flag) in enumerate(BAD_ROWS, start=2):
+        rows.append([("A%d" % r, 't="str"', "<v>%s</v>" % code),
+                     ("B%d" % r, name[0], name[1]),
+                     ("C%d" % r, price[0], price[1]),
+                     ("E%d" % r, flag[0], flag[1])])
+    write_xlsx(path, [("材料", sheet_xml(rows))])
+
 # ---------------------------------------------------------------- main
 
 
@@ -249,6 +386,8 @@ def main():
     write_xls(os.path.join(out, "sample.xls"))
     write_xls(os.path.join(out, "encrypted.xls"), encrypted=True)
     write_ods(os.path.join(out, "sample.ods"))
+    write_web_export(os.path.join(out, "web-export.xlsx"))
+    write_unreadable(os.path.join(out, "unreadable.xlsx"))
     info = struct.pack("<HHI", 4, 4, 0x40) + b"<encryption/>"
     package = struct.pack("<Q", 1024) + bytes(1024)
     with open(os.path.join(out, "encrypted.xlsx"), "wb") as f:

@@ -1,7 +1,8 @@
 #include "cli/articlecli.h"
+#include "cli/bookuser.h"
+#include "cli/clerkmessage.h"
 
 #include "session/rights.h"
-#include "session/session.h"
 #include "session/winkeys.h"
 #include "store/book.h"
 
@@ -47,9 +48,7 @@ std::unique_ptr<Book> OpenArticleBook(const QString &file)
 
 void RequireRegisterRight(Book &book, const QString &user, int win, int flag)
 {
-    Rights rights;
-    rights.load(book, user, Session::IsSuperUserName(user));
-    rights.requireInfo(win, Rights::InfoFlag(flag));
+    ActAsUser(book, user).rights.requireInfo(win, Rights::InfoFlag(flag));
 }
 
 QStringList SplitValueList(const QString &text)
@@ -84,12 +83,15 @@ std::optional<VariantDim> DimOption(const QString &option)
 QString TakeUserOption(QStringList &args)
 {
     QString user = QStringLiteral("管理员");
-    for (int i = 0; i + 1 < args.size(); ++i)
+    for (int i = 0; i + 1 < args.size(); ++i) {
+        if (args[i] == QLatin1String("--"))
+            break; // the end of the options
         if (args[i] == QLatin1String("--user")) {
             user = args[i + 1];
             args.remove(i, 2);
             break;
         }
+    }
     return user;
 }
 
@@ -112,6 +114,10 @@ int RunArticleVariants(bool material, QStringList args, QTextStream &out, QTextS
     QStringList positional;
     std::vector<std::pair<VariantDim, QStringList>> lists;
     for (int i = 0; i < args.size(); ++i) {
+        if (args[i] == QLatin1String("--")) { // the end of the options
+            positional << args.mid(i + 1);
+            break;
+        }
         if (args[i].startsWith(QLatin1String("--"))) {
             const std::optional<VariantDim> dim = DimOption(args[i]);
             if (!dim || i + 1 >= args.size())
@@ -137,9 +143,9 @@ int RunArticleVariants(bool material, QStringList args, QTextStream &out, QTextS
                 << sequence.values(positional[1], dim).join(QLatin1Char(',')) << "\n";
         return 0;
     } catch (const StoreError &e) {
-        err << ArticleOneLine(e.message()) << "\n";
+        err << ClerkLine(e.message()) << "\n";
     } catch (const RightsError &e) {
-        err << ArticleOneLine(e.message()) << "\n";
+        err << ClerkLine(e.message()) << "\n";
     }
     return 1;
 }

@@ -26,7 +26,8 @@ QString ArticleCsvLine(const QStringList &fields);
 // Opens the book for a command; the tool does not join the session list.
 std::unique_ptr<Book> OpenArticleBook(const QString &file);
 // Throws RightsError unless `user` holds `flag` (a Rights::InfoFlag) in the
-// register window `win` (an InfoWin).
+// register window `win` (an InfoWin), and StoreError when `user` is no user
+// of the book.
 void RequireRegisterRight(Book &book, const QString &user, int win, int flag);
 
 // "红,蓝" (also with the Chinese comma) → values, blanks around each removed.
@@ -36,7 +37,8 @@ std::optional<Decimal4> ParseAmount(const QString &text);
 // --colour / --size / --model (also --colours, --sizes, --models).
 std::optional<VariantDim> DimOption(const QString &option);
 
-// Takes "--user NAME" out of the arguments; "管理员" when absent.
+// Takes "--user NAME" (before "--", which ends the options) out of the
+// arguments; "管理员" when absent.
 QString TakeUserOption(QStringList &args);
 
 } // namespace qelvar::cli

@@ -1,6 +1,7 @@
 // demo: a small but complete factory to look around in -- registers, orders
 // with their material requirement and a few months of documents and money.
 
+#include "cli/clerkmessage.h"
 #include "cli/commands.h"
 #include "cli/demobook.h"
 
@@ -37,7 +38,7 @@ int RunDemoCommand(const QStringList &args, QTextStream &out, QTextStream &err)
             << "登录用户：管理员（无密码）\n";
         return 0;
     } catch (const StoreError &e) {
-        err << e.message().split(QLatin1Char('\n')).join(QLatin1Char(' ')) << "\n";
+        err << ClerkLine(e.message()) << "\n";
         return 1;
     }
 }

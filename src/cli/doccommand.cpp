@@ -3,6 +3,8 @@
 // every input is checked before a number is drawn, and nothing is left in the
 // book when a command fails.
 
+#include "cli/bookuser.h"
+#include "cli/clerkmessage.h"
 #include "cli/commands.h"
 #include "cli/sheetimportcli.h"
 
@@ -37,7 +39,7 @@ const char *const kUsage =
     "doc show FILE KIND NUMBER [--json]                       单据内容（JSON）\n"
     "doc list FILE KIND [--from DATE] [--to DATE]             单据列表（JSON）\n"
     "doc check|uncheck FILE KIND NUMBER [--user NAME]         审核 / 撤审\n"
-    "doc delete FILE KIND NUMBER                              删除单据\n"
+    "doc delete FILE KIND NUMBER [--user NAME]                删除单据\n"
     "doc print FILE KIND NUMBER --pdf OUT.pdf [--user NAME]   打印单据到 PDF\n"
     "doc import-lines FILE KIND NUMBER 表格文件 [--map \"字段=列,...\"] [--from-row 2]\n"
     "    [--sheet 工作表] [--user NAME]                        "
@@ -45,7 +47,7 @@ const char *const kUsage =
     "                                                         不给 --map 时按标题行同名配对";
 
 // The user the command line acts as: the built-in user with every right,
-// unless --user names another for the stamps.
+// unless --user names another user of the book, whose rights then hold.
 const QString kDefaultUser = QStringLiteral("管理员");
 
 // A refusal of the input: one line to stderr, exit code 2, nothing written.
@@ -75,6 +77,10 @@ Options parseOptions(const QString &sub, const QStringList &args)
     Options o;
     for (int i = 0; i < args.size(); ++i) {
         const QString &a = args[i];
+        if (a == QLatin1String("--")) { // the end of the options
+            o.positional << args.mid(i + 1);
+            break;
+        }
         const auto value = [&]() -> QString {
             if (i + 1 >= args.size())
                 throw InputError(QStringLiteral("选项 %1 缺少取值").arg(a));
@@ -110,6 +116,26 @@ std::unique_ptr<Book> openBook(const QString &file)
     options.upgrade = false;
     options.registerSession = false;
     return Book::open(file, options);
+}
+
+// The acting user's rights on documents of the kind, as the window of the
+// kind would have them; a name that is no user of the book is refused.
+struct DocUser {
+    QString name;
+    SheetRights rights;
+};
+
+DocUser docUser(Book &book, const DocumentKind &kind, const QString &name)
+{
+    const BookUser user = ActAsUser(book, name);
+    return {user.name, SheetRights::fromRow(user.rights.RightsSheet.at(size_t(kind.index)))};
+}
+
+std::unique_ptr<DocumentSheet> openSheet(Book &book, const DocumentKind &kind, const DocUser &user)
+{
+    if (kind.money)
+        return std::make_unique<MoneySheet>(book, kind, user.name, user.rights);
+    return std::make_unique<CargoSheet>(book, kind, user.name, user.rights);
 }
 
 const DocumentKind &kindOf(const QString &text)
@@ -334,19 +360,13 @@ int docAdd(const Options &o, QTextStream &out)
         lines.push_back(p.line);
 
     auto book = openBook(o.positional[0]);
+    const DocUser user = docUser(*book, kind, o.user);
     const QStringList unknown = UnknownSheetCodes(*book, kind, head, lines);
     if (!unknown.isEmpty())
         throw InputError(unknown.join(QStringLiteral("；")));
 
-    std::unique_ptr<DocumentSheet> sheet;
-    CargoSheet *cargo = nullptr;
-    if (kind.money) {
-        sheet = std::make_unique<MoneySheet>(*book, kind, o.user, SheetRights::all());
-    } else {
-        auto c = std::make_unique<CargoSheet>(*book, kind, o.user, SheetRights::all());
-        cargo = c.get();
-        sheet = std::move(c);
-    }
+    std::unique_ptr<DocumentSheet> sheet = openSheet(*book, kind, user);
+    auto *cargo = dynamic_cast<CargoSheet *>(sheet.get());
     sheet->newSheet();
     try {
         sheet->setHead(head);
@@ -370,17 +390,13 @@ int docShow(const Options &o, QTextStream &out)
     const DocumentKind &kind = kindOf(o.positional[1]);
     const qint64 number = numberOf(kind, o.positional[2]);
     auto book = openBook(o.positional[0]);
-    QJsonObject json;
-    if (kind.money) {
-        MoneySheet sheet(*book, kind, o.user, SheetRights::all());
-        sheet.open(number);
-        json = headJson(kind, sheet.head());
-    } else {
-        CargoSheet sheet(*book, kind, o.user, SheetRights::all());
-        sheet.open(number);
-        json = headJson(kind, sheet.head());
+    const std::unique_ptr<DocumentSheet> sheet =
+        openSheet(*book, kind, docUser(*book, kind, o.user));
+    sheet->open(number);
+    QJsonObject json = headJson(kind, sheet->head());
+    if (const auto *cargo = dynamic_cast<const CargoSheet *>(sheet.get())) {
         QJsonArray lines;
-        for (const CargoLine &l : sheet.lines())
+        for (const CargoLine &l : cargo->lines())
             lines.append(lineJson(kind, l));
         json.insert(QStringLiteral("lines"), lines);
     }
@@ -396,6 +412,8 @@ int docList(const Options &o, QTextStream &out)
     const QDate from = o.from.isEmpty() ? QDate(1, 1, 1) : dateOf(o.from, QStringLiteral("--from"));
     const QDate to = o.to.isEmpty() ? QDate(9999, 12, 31) : dateOf(o.to, QStringLiteral("--to"));
     auto book = openBook(o.positional[0]);
+    if (!docUser(*book, kind, o.user).rights.read)
+        throw SheetRightsError(QStringLiteral("您没有查看%1的权限。").arg(kind.caption));
     SheetFinder finder(*book);
     finder.setKind(kind);
     finder.setDates(from, to);
@@ -429,11 +447,8 @@ int docAct(const QString &action, const Options &o, QTextStream &out)
     if (action == QLatin1String("print") && o.pdf.isEmpty())
         throw InputError(QStringLiteral("doc print FILE KIND NUMBER --pdf OUT.pdf"));
     auto book = openBook(o.positional[0]);
-    std::unique_ptr<DocumentSheet> sheet;
-    if (kind.money)
-        sheet = std::make_unique<MoneySheet>(*book, kind, o.user, SheetRights::all());
-    else
-        sheet = std::make_unique<CargoSheet>(*book, kind, o.user, SheetRights::all());
+    const std::unique_ptr<DocumentSheet> sheet =
+        openSheet(*book, kind, docUser(*book, kind, o.user));
     sheet->open(number);
     const QString shown = sheet->formattedNumber();
     if (action == QLatin1String("check")) {
@@ -446,6 +461,8 @@ int docAct(const QString &action, const Options &o, QTextStream &out)
         sheet->remove(false);
         out << "已删除 " << shown << "\n";
     } else {
+        if (!sheet->canPrint())
+            throw SheetRightsError(QStringLiteral("您没有打印%1的权限。").arg(kind.caption));
         if (kind.money)
             MoneyVoucherPrint::fromSheet(static_cast<MoneySheet &>(*sheet)).printToPdf(o.pdf);
         else
@@ -474,7 +491,8 @@ int docImportLines(const QStringList &args, QTextStream &out, QTextStream &err)
         throw InputError(QStringLiteral("%1没有明细，不能导入").arg(kind.caption));
     const qint64 number = numberOf(kind, o.positional[2]);
     auto book = openBook(o.positional[0]);
-    CargoSheet sheet(*book, kind, o.user, SheetRights::all());
+    const DocUser user = docUser(*book, kind, o.user);
+    CargoSheet sheet(*book, kind, user.name, user.rights);
     sheet.open(number);
     sheet.edit();
     DocumentLineImportTarget target(sheet, book.get());
@@ -524,7 +542,7 @@ int RunDocCommand(const QStringList &args, QTextStream &out, QTextStream &err)
         err << "参数错误：" << e.text << "\n";
         return 2;
     } catch (const StoreError &e) {
-        err << e.message().split(QLatin1Char('\n')).join(QLatin1Char(' ')) << "\n";
+        err << ClerkLine(e.message()) << "\n";
         return 1;
     }
 }

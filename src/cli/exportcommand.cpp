@@ -1,6 +1,7 @@
 // qelvar-cli export: runs one read-only query on a book and writes its rows
 // with the same writers as the grids' export, for scripts and cron jobs.
 
+#include "cli/clerkmessage.h"
 #include "cli/commands.h"
 
 #include "exchange/dataset.h"
@@ -33,8 +34,19 @@ int RunExportCommand(const QStringList &args, QTextStream &out, QTextStream &err
 {
     QString file, sql, target, title;
     bool haveSql = false;
+    bool optionsEnded = false;
     for (qsizetype i = 0; i < args.size(); ++i) {
         const QString &a = args.at(i);
+        if (!optionsEnded && a == u"--") {
+            optionsEnded = true;
+            continue;
+        }
+        if (optionsEnded) {
+            if (!file.isEmpty())
+                return badArguments(err, QStringLiteral("不认识的参数 %1").arg(a));
+            file = a;
+            continue;
+        }
         const auto next = [&](QString &into) {
             if (i + 1 >= args.size())
                 return false;
@@ -81,7 +93,7 @@ int RunExportCommand(const QStringList &args, QTextStream &out, QTextStream &err
         out << "已导出 " << set->recordCount() << " 行到 " << written << "\n";
         return 0;
     } catch (const StoreError &e) {
-        err << e.message().split(u'\n').join(u' ') << "\n";
+        err << ClerkLine(e.message()) << "\n";
         return 1;
     }
 }

@@ -4,6 +4,7 @@
 // when a command fails.
 
 #include "cli/articlecli.h"
+#include "cli/clerkmessage.h"
 #include "cli/commands.h"
 
 #include "registers/materialrequirement.h"
@@ -111,6 +112,10 @@ int runLines(QStringList args, QTextStream &out, QTextStream &err)
     std::vector<OrderLine> lines;
     QString jsonFile;
     for (int i = 0; i < args.size(); ++i) {
+        if (args[i] == QLatin1String("--")) { // the end of the options
+            positional << args.mid(i + 1);
+            break;
+        }
         if (args[i] == QLatin1String("--set")) {
             if (i + 5 >= args.size())
                 return ArticleBadArguments(err, kLinesUsage);
@@ -192,9 +197,9 @@ int RunOrderCommand(const QStringList &args, QTextStream &out, QTextStream &err)
             return runRequirement(args.mid(1), out, err);
         return ArticleBadArguments(err, kLinesUsage + QStringLiteral(" | ") + kRequirementUsage);
     } catch (const StoreError &e) {
-        err << ArticleOneLine(e.message()) << "\n";
+        err << ClerkLine(e.message()) << "\n";
     } catch (const RightsError &e) {
-        err << ArticleOneLine(e.message()) << "\n";
+        err << ClerkLine(e.message()) << "\n";
     }
     return 1;
 }

@@ -4,6 +4,7 @@
 // command fails.
 
 #include "cli/articlecli.h"
+#include "cli/clerkmessage.h"
 #include "cli/commands.h"
 
 #include "registers/amountsplit.h"
@@ -32,6 +33,10 @@ Parsed parse(const QStringList &args, const QStringList &flags)
 {
     Parsed p;
     for (int i = 0; i < args.size(); ++i) {
+        if (args[i] == QLatin1String("--")) { // the end of the options
+            p.positional << args.mid(i + 1);
+            break;
+        }
         if (!args[i].startsWith(QLatin1String("--"))) {
             p.positional << args[i];
         } else if (flags.contains(args[i]) || i + 1 >= args.size()) {
@@ -220,9 +225,9 @@ int RunProductCommand(const QStringList &argsIn, QTextStream &out, QTextStream &
             return runSplit(parse(args, {}), user, out, err);
         return ArticleBadArguments(err, kUsage);
     } catch (const StoreError &e) {
-        err << ArticleOneLine(e.message()) << "\n";
+        err << ClerkLine(e.message()) << "\n";
     } catch (const RightsError &e) {
-        err << ArticleOneLine(e.message()) << "\n";
+        err << ClerkLine(e.message()) << "\n";
     }
     return 1;
 }

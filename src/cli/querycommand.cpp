@@ -1,6 +1,7 @@
 // query: the result of any query window for given conditions, as CSV or
 // JSON -- the same core and the same numbers as the window.
 
+#include "cli/clerkmessage.h"
 #include "cli/commands.h"
 #include "cli/queryoptions.h"
 
@@ -82,7 +83,7 @@ int RunQueryCommand(const QStringList &args, QTextStream &out, QTextStream &err)
                                                 : QueryOutput::Csv(result));
         return 0;
     } catch (const StoreError &e) {
-        err << e.message().split(QLatin1Char('\n')).join(QLatin1Char(' ')) << "\n";
+        err << ClerkLine(e.message()) << "\n";
         return 1;
     }
 }

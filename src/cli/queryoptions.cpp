@@ -8,6 +8,10 @@ bool QueryOptions::parse(const QStringList &args, const QStringList &known, QStr
 {
     for (int i = 0; i < args.size(); ++i) {
         const QString &a = args.at(i);
+        if (a == QLatin1String("--")) { // the end of the options
+            positional << args.mid(i + 1);
+            break;
+        }
         if (!a.startsWith(QLatin1String("--"))) {
             positional << a;
             continue;

@@ -2,6 +2,8 @@
 // through the same rules as the register windows (rights of the given user,
 // stamps, normalisation, cascades).
 
+#include "cli/bookuser.h"
+#include "cli/clerkmessage.h"
 #include "cli/commands.h"
 #include "cli/sheetimportcli.h"
 
@@ -10,7 +12,6 @@
 #include "registers/registerimport.h"
 #include "registers/registertable.h"
 #include "session/rights.h"
-#include "session/session.h"
 #include "session/sysparams.h"
 #include "store/book.h"
 #include "store/decimal4.h"
@@ -64,11 +65,10 @@ Opened openRegister(const QString &file, const QString &table, const QString &us
     options.sessionUser = user;
     Opened o;
     o.book = Book::open(file, options);
+    const BookUser actor = ActAsUser(*o.book, user);
     const ClassCaptions classes = SysParams::ReadClassCaptions(*o.book, QStringLiteral("CL"));
     RegisterDef def = RegisterCatalog::byTable(table, classes);
-    Rights rights;
-    rights.load(*o.book, user, Session::IsSuperUserName(user));
-    RegisterContext context{user, RegisterRights::fromSession(rights, def.tblIndex)};
+    RegisterContext context{actor.name, RegisterRights::fromSession(actor.rights, def.tblIndex)};
     o.table = std::make_unique<RegisterTable>(*o.book, std::move(def), context);
     o.table->open();
     return o;
@@ -101,7 +101,12 @@ int regList(const QStringList &args, QTextStream &out, QTextStream &err)
 {
     QStringList positional;
     bool json = false;
-    for (const QString &a : args) {
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        const QString &a = args[i];
+        if (a == QLatin1String("--")) { // the end of the options
+            positional << args.mid(i + 1);
+            break;
+        }
         if (a == QLatin1String("--json"))
             json = true;
         else if (a.startsWith(QLatin1String("--")))
@@ -146,6 +151,10 @@ bool takeUser(QStringList &args, QString &user)
 {
     user = QStringLiteral("管理员");
     for (int i = 0; i < args.size(); ++i) {
+        if (args[i] == QLatin1String("--")) { // the end of the options
+            args.remove(i);
+            break;
+        }
         if (args[i] == QLatin1String("--user")) {
             if (i + 1 >= args.size())
                 return false;
@@ -189,7 +198,12 @@ int regPut(QStringList args, QTextStream &out, QTextStream &err)
         if (column == table.service().keyIndex())
             key = a.mid(eq + 1);
     }
-    if (!def.keyField.isEmpty() && key.trimmed().isEmpty()) {
+    // The code as it will be stored (cleaned, cut to its column): the record
+    // to change is found by that, so the same command twice changes the
+    // record it added.
+    const QString typedKey = key;
+    key = table.service().storedKey(key);
+    if (!def.keyField.isEmpty() && key.isEmpty()) {
         err << "缺少编号：" << def.keyField << "=...\n";
         return 1;
     }
@@ -230,13 +244,18 @@ int regPut(QStringList args, QTextStream &out, QTextStream &err)
     }
     const RegisterTable::PostResult result = table.post();
     if (result != RegisterTable::PostResult::Saved) {
-        err << oneLine(table.lastMessage().isEmpty() ? QStringLiteral("没有保存")
-                                                     : table.lastMessage())
+        err << ClerkLine(table.lastMessage().isEmpty() ? QStringLiteral("没有保存")
+                                                       : table.lastMessage())
             << "\n";
         table.cancel();
         return 1;
     }
-    out << (adding ? "已新增 " : "已修改 ") << def.table << " " << key << "\n";
+    // What was stored, which is not always what was typed.
+    const QString stored = table.currentKey();
+    out << (adding ? "已新增 " : "已修改 ") << def.table << " " << stored;
+    if (!def.keyField.isEmpty() && stored != typedKey)
+        out << "（输入的“" << oneLine(typedKey) << "”按栏宽和格式存为“" << stored << "”）";
+    out << "\n";
     return 0;
 }
 
@@ -278,11 +297,11 @@ int regImport(const QStringList &args, QTextStream &out, QTextStream &err)
     bookOptions.registerSession = false;
     bookOptions.sessionUser = options.user;
     std::unique_ptr<Book> book = Book::open(options.positional[0], bookOptions);
+    const BookUser actor = ActAsUser(*book, options.user);
     const ClassCaptions classes = SysParams::ReadClassCaptions(*book, QStringLiteral("CL"));
     RegisterDef def = RegisterCatalog::byTable(options.positional[1], classes);
-    Rights rights;
-    rights.load(*book, options.user, Session::IsSuperUserName(options.user));
-    const RegisterContext context{options.user, RegisterRights::fromSession(rights, def.tblIndex)};
+    const RegisterContext context{actor.name,
+                                  RegisterRights::fromSession(actor.rights, def.tblIndex)};
     const RegisterService service(*book, std::move(def), context);
     RegisterImportTarget target(service);
     try {
@@ -311,9 +330,9 @@ int RunRegCommand(const QStringList &args, QTextStream &out, QTextStream &err)
             return regImport(args.mid(1), out, err);
         return badArguments(err, QStringLiteral("未知的 reg 子命令：%1").arg(sub));
     } catch (const StoreError &e) {
-        err << oneLine(e.message()) << "\n";
+        err << ClerkLine(e.message()) << "\n";
     } catch (const RightsError &e) {
-        err << oneLine(e.message()) << "\n";
+        err << ClerkLine(e.message()) << "\n";
     }
     return 1;
 }

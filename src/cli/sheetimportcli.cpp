@@ -58,6 +58,10 @@ SheetImportOptions ParseSheetImportOptions(const QStringList &args)
     SheetImportOptions o;
     for (int i = 0; i < args.size(); ++i) {
         const QString &a = args[i];
+        if (a == QLatin1String("--")) { // the end of the options
+            o.positional << args.mid(i + 1);
+            break;
+        }
         const auto value = [&]() -> QString {
             if (i + 1 >= args.size())
                 throw SheetImportUsageError(QStringLiteral("选项 %1 缺少取值").arg(a));

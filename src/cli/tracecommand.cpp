@@ -1,6 +1,7 @@
 // trace: the history behind a stock, receivable or payable balance -- the
 // opening balance before a date and every movement since.
 
+#include "cli/clerkmessage.h"
 #include "cli/commands.h"
 #include "cli/queryoptions.h"
 
@@ -16,7 +17,8 @@ namespace {
 
 const char *const kUsage =
     "trace FILE NAME --place P [--article A] --since D [--date D] [--checked all|yes]\n"
-    "      [--colour C] [--size S] [--model M] [--group f1,f2,...] [--format csv|json]\n"
+    "      [--colour C] [--size S] [--model M] [--order O] [--group f1,f2,...]\n"
+    "      [--format csv|json]\n"
     "      NAME: qUCLKC qUCJKC qUCPKC（--place 为仓库或车间，--article 必填）\n"
     "            qUYSHK qUYFHK（--place 为客户或厂商；--group 取 dateD,sheetName,sheetID,"
     "proof,ddCode,cpCode/clCode,ygCode）";
@@ -27,7 +29,7 @@ int RunTraceCommand(const QStringList &args, QTextStream &out, QTextStream &err)
     QString error;
     if (!o.parse(args,
                  {"place", "article", "since", "date", "checked", "colour", "size", "model",
-                  "group", "format"},
+                  "order", "group", "format"},
                  error))
         return QueryBadArguments(err, error);
     if (o.positional.size() != 2 || !o.has(QStringLiteral("place")) ||
@@ -63,6 +65,13 @@ int RunTraceCommand(const QStringList &args, QTextStream &out, QTextStream &err)
     r.fields = o.list(QStringLiteral("group"));
     if (def->family != QueryFamily::OwedBalance && !r.fields.isEmpty())
         return QueryBadArguments(err, QStringLiteral("库存追溯没有 --group 选项"));
+    // A balance of one order traces that order's movements only.
+    if (o.has(QStringLiteral("order"))) {
+        if (def->family == QueryFamily::OwedBalance)
+            return QueryBadArguments(err, QStringLiteral("应收应付追溯没有 --order 选项"));
+        r.groups.push_back(
+            {QStringLiteral("ddCode"), QStringLiteral("订单"), o.value(QStringLiteral("order"))});
+    }
 
     try {
         auto book = OpenQueryBook(o.positional.at(0));
@@ -72,7 +81,7 @@ int RunTraceCommand(const QStringList &args, QTextStream &out, QTextStream &err)
                                                 : QueryOutput::TraceCsv(result));
         return 0;
     } catch (const StoreError &e) {
-        err << e.message().split(QLatin1Char('\n')).join(QLatin1Char(' ')) << "\n";
+        err << ClerkLine(e.message()) << "\n";
         return 1;
     }
 }

@@ -2,6 +2,7 @@
 
 #include "documents/documentkind.h"
 #include "documents/sheeterror.h"
+#include "store/textfit.h"
 
 namespace qelvar {
 
@@ -44,8 +45,7 @@ CargoLine PostCargoLine(const DocumentKind &kind, CargoLine line, LineBasis basi
         line.actPrice = line.actMoney / line.quantity;
     else
         line.actMoney = line.actPrice * line.quantity;
-    if (line.rowmark.size() > kRowmarkLength)
-        line.rowmark.truncate(kRowmarkLength);
+    line.rowmark = CutText(line.rowmark, kRowmarkLength);
     return line;
 }
 

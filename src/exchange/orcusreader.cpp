@@ -1,12 +1,11 @@
 #include "exchange/orcusreader.h"
 
+#include "exchange/dateformat.h"
+#include "exchange/opcpackage.h"
 #include "exchange/sheetstore.h"
 
 #include <orcus/orcus_ods.hpp>
-#include <orcus/orcus_xlsx.hpp>
 #include <orcus/spreadsheet/import_interface.hpp>
-#include <orcus/zip_archive.hpp>
-#include <orcus/zip_archive_stream.hpp>
 
 #include <QHash>
 #include <QXmlStreamReader>
@@ -572,133 +571,13 @@ private:
     std::vector<std::unique_ptr<Sheet>> m_sheets;
 };
 
-// One part of a zip package, or nothing when it is not there.
-class Package {
-public:
-    explicit Package(const QByteArray &bytes)
-        : m_stream(reinterpret_cast<const uint8_t *>(bytes.constData()), size_t(bytes.size())),
-          m_archive(&m_stream)
-    {
-        m_archive.load();
-    }
-    QByteArray part(const QString &name) const
-    {
-        std::vector<unsigned char> content;
-        const QByteArray utf8 = name.toUtf8();
-        if (utf8.isEmpty() || !m_archive.read_file_entry(
-                                  std::string_view(utf8.constData(), size_t(utf8.size())), content))
-            return {};
-        return QByteArray(reinterpret_cast<const char *>(content.data()),
-                          qsizetype(content.size()));
-    }
-
-private:
-    orcus::zip_archive_stream_blob m_stream;
-    orcus::zip_archive m_archive;
-};
-
-// The cell address "B12" as 1-based (row, column); (0, 0) when it is none.
-QPair<int, int> cellAddress(QStringView ref)
-{
-    qsizetype i = 0;
-    while (i < ref.size() && ref.at(i).isLetter())
-        ++i;
-    return {ref.mid(i).toInt(), Spreadsheet::ColumnNumber(ref.left(i).toString())};
-}
-
-// liborcus 0.17 drops the inline strings of an Office Open XML sheet (cells
-// of type "inlineStr", which streaming writers, this program's own export
-// among them, use in place of shared strings), so they are read here from
-// the sheet parts.
-void readXlsxInlineStrings(const QByteArray &bytes, SheetStore &store)
-{
-    const Package package(bytes);
-    const QString relNs =
-        QStringLiteral("http://schemas.openxmlformats.org/officeDocument/2006/relationships");
-    // Sheet order and relationship ids from the workbook part ...
-    QStringList ids;
-    QXmlStreamReader workbook(package.part(QStringLiteral("xl/workbook.xml")));
-    while (!workbook.atEnd()) {
-        if (workbook.readNext() == QXmlStreamReader::StartElement &&
-            workbook.name() == QLatin1String("sheet"))
-            ids << workbook.attributes().value(relNs, QLatin1String("id")).toString();
-    }
-    // ... and the part of each id from its relationships.
-    QHash<QString, QString> targets;
-    QXmlStreamReader rels(package.part(QStringLiteral("xl/_rels/workbook.xml.rels")));
-    while (!rels.atEnd()) {
-        if (rels.readNext() == QXmlStreamReader::StartElement &&
-            rels.name() == QLatin1String("Relationship")) {
-            QString target = rels.attributes().value(QLatin1String("Target")).toString();
-            target = target.startsWith(QLatin1Char('/')) ? target.mid(1)
-                                                         : QStringLiteral("xl/") + target;
-            targets.insert(rels.attributes().value(QLatin1String("Id")).toString(), target);
-        }
-    }
-    for (int sheet = 0; sheet < int(ids.size()) && sheet < store.sheetCount(); ++sheet) {
-        const QByteArray part = package.part(targets.value(ids[sheet]));
-        if (!part.contains("inlineStr"))
-            continue;
-        QXmlStreamReader xml(part);
-        int row = 0;
-        int column = 0;
-        bool inlineCell = false;
-        bool inText = false;
-        int phonetic = 0; // <rPh> runs hold readings, not the text
-        QString text;
-        while (!xml.atEnd()) {
-            const QXmlStreamReader::TokenType token = xml.readNext();
-            if (token == QXmlStreamReader::StartElement) {
-                const QStringView name = xml.name();
-                if (name == QLatin1String("row")) {
-                    const int r = xml.attributes().value(QLatin1String("r")).toInt();
-                    row = r > 0 ? r : row + 1;
-                    column = 0;
-                } else if (name == QLatin1String("c")) {
-                    const QXmlStreamAttributes a = xml.attributes();
-                    const QPair<int, int> at = cellAddress(a.value(QLatin1String("r")));
-                    if (at.first > 0 && at.second > 0) {
-                        row = at.first;
-                        column = at.second;
-                    } else {
-                        ++column;
-                    }
-                    inlineCell = a.value(QLatin1String("t")) == QLatin1String("inlineStr");
-                    text.clear();
-                } else if (name == QLatin1String("rPh")) {
-                    ++phonetic;
-                } else if (name == QLatin1String("t")) {
-                    inText = inlineCell && phonetic == 0;
-                }
-            } else if (token == QXmlStreamReader::Characters && inText) {
-                text += xml.text();
-            } else if (token == QXmlStreamReader::EndElement) {
-                const QStringView name = xml.name();
-                if (name == QLatin1String("t")) {
-                    inText = false;
-                } else if (name == QLatin1String("rPh")) {
-                    --phonetic;
-                } else if (name == QLatin1String("c") && inlineCell) {
-                    if (!text.isEmpty() && row > 0 && column > 0) {
-                        SheetCell c;
-                        c.kind = SheetCell::Kind::Text;
-                        c.text = text;
-                        store.setCell(sheet, row, column, std::move(c));
-                    }
-                    inlineCell = false;
-                }
-            }
-        }
-    }
-}
-
 // liborcus 0.17 drops the boolean cells of an OpenDocument sheet, so they
 // are read here from content.xml: a TRUE must not arrive as an empty cell
 // and be imported as false.
 void readOdsBooleans(const QByteArray &bytes, SheetStore &store)
 {
-    const Package package(bytes);
-    QXmlStreamReader xml(package.part(QStringLiteral("content.xml")));
+    const OpcPackage package(bytes);
+    QXmlStreamReader xml(package.part(QStringLiteral("/content.xml")));
     const QString table = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:table:1.0");
     const QString office = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:office:1.0");
     int sheet = -1;
@@ -751,71 +630,17 @@ void readOdsBooleans(const QByteArray &bytes, SheetStore &store)
 
 } // namespace
 
-bool IsBuiltinDateFormat(int id)
-{
-    // 14-22 and 45-47 everywhere; 27-36 and 50-58 are the dates and times of
-    // the Chinese, Japanese and Korean versions.
-    return (id >= 14 && id <= 22) || (id >= 27 && id <= 36) || (id >= 45 && id <= 47) ||
-           (id >= 50 && id <= 58);
-}
-
-bool IsDateFormatCode(const QString &code)
-{
-    bool quoted = false;
-    int bracket = 0;
-    for (qsizetype i = 0; i < code.size(); ++i) {
-        const QChar c = code.at(i);
-        if (quoted) {
-            if (c == u'"')
-                quoted = false;
-            continue;
-        }
-        if (c == u'"') {
-            quoted = true;
-        } else if (c == u'\\' || c == u'_' || c == u'*') {
-            ++i; // the next character is shown as it stands (or is padding)
-        } else if (c == u'[') {
-            ++bracket;
-            // Elapsed times [h], [mm], [ss] are times.
-            const QString inner = code.mid(i + 1, 2).toLower();
-            if (inner.startsWith(u'h') || inner.startsWith(u'm') || inner.startsWith(u's'))
-                return true;
-        } else if (c == u']') {
-            bracket = std::max(0, bracket - 1);
-        } else if (bracket == 0) {
-            switch (c.toLower().unicode()) {
-            case u'y':
-            case u'm':
-            case u'd':
-            case u'h':
-            case u's':
-                return true;
-            case u';':
-                // Only the first (positive) section decides.
-                return false;
-            default:
-                break;
-            }
-        }
-    }
-    return false;
-}
-
-std::unique_ptr<SheetStore> ReadOrcusWorkbook(const QByteArray &bytes, OrcusFormat format)
+std::unique_ptr<SheetStore> ReadOdsWorkbook(const QByteArray &bytes)
 {
     auto store = std::make_unique<SheetStore>();
     Factory factory(*store);
     const std::string_view stream(bytes.constData(), size_t(bytes.size()));
     try {
-        if (format == OrcusFormat::Xlsx) {
-            orcus::orcus_xlsx reader(&factory);
-            reader.read_stream(stream);
-            readXlsxInlineStrings(bytes, *store);
-        } else {
-            orcus::orcus_ods reader(&factory);
-            reader.read_stream(stream);
-            readOdsBooleans(bytes, *store);
-        }
+        orcus::orcus_ods reader(&factory);
+        reader.read_stream(stream);
+        readOdsBooleans(bytes, *store);
+    } catch (const SpreadsheetError &) {
+        throw;
     } catch (const std::exception &e) {
         throw SpreadsheetError(QStringLiteral("电子表格文件已损坏或格式不对，无法读取（%1）。")
                                    .arg(QString::fromUtf8(e.what())));

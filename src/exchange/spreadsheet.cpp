@@ -1,15 +1,16 @@
 #include "exchange/spreadsheet.h"
 
 #include "exchange/csvreader.h"
+#include "exchange/opcpackage.h"
 #include "exchange/orcusreader.h"
 #include "exchange/sheetstore.h"
 #include "exchange/xlsreader.h"
+#include "exchange/xlsxreader.h"
 
 #include <QFile>
 #include <QFileInfo>
 
 #include <orcus/orcus_ods.hpp>
-#include <orcus/orcus_xlsx.hpp>
 
 #include <cmath>
 
@@ -54,6 +55,7 @@ QString SheetCell::toText() const
         return {};
     case Kind::Text:
     case Kind::Error:
+    case Kind::Unreadable:
         return text;
     case Kind::Boolean:
         return boolean ? QStringLiteral("True") : QStringLiteral("False");
@@ -141,10 +143,10 @@ std::unique_ptr<Spreadsheet> Spreadsheet::Open(const QString &path)
     if (bytes.startsWith(kZipMagic)) {
         // A zip package: the Office Open XML or the OpenDocument layout.
         if (suffix == QLatin1String("ods") || orcus::orcus_ods::detect(blob, size_t(bytes.size())))
-            return ReadOrcusWorkbook(bytes, OrcusFormat::Ods);
-        if (orcus::orcus_xlsx::detect(blob, size_t(bytes.size())) ||
-            suffix.startsWith(QLatin1String("xls")))
-            return ReadOrcusWorkbook(bytes, OrcusFormat::Xlsx);
+            return ReadOdsWorkbook(bytes);
+        const OpcPackage package(bytes);
+        if (IsXlsxPackage(package) || suffix.startsWith(QLatin1String("xls")))
+            return ReadXlsxWorkbook(package);
         throw SpreadsheetError(wrongContent(info.fileName()));
     }
     if (bytes.startsWith(kOleMagic)) {

@@ -19,16 +19,23 @@ public:
 
 // One cell of a worksheet as the reader found it.
 struct SheetCell {
-    enum class Kind { Empty, Text, Number, Boolean, DateTime, Error };
+    // Unreadable: the file holds something in the cell that is not a value
+    // of its type (a number cell reading "12,5", a date that is no date, a
+    // type the format does not have). Such a cell is never taken as empty
+    // or as 0: an import refuses its row with `problem` as the reason.
+    enum class Kind { Empty, Text, Number, Boolean, DateTime, Error, Unreadable };
     Kind kind = Kind::Empty;
-    QString text;      // Text: the text; Error: the error text ("#DIV/0!")
+    QString text;      // Text: the text; Error: the error text ("#DIV/0!");
+                       // Unreadable: the cell's content as the file holds it
     double number = 0; // Number; also the serial day number of a DateTime when known
     bool boolean = false;
     QDateTime dateTime; // DateTime (local time without zone)
+    QString problem;    // Unreadable: why the value cannot be read
 
     // The value as the sample grid shows it: numbers without spurious
     // decimals ("12", "12.5", "0.1"), dates "yyyy-MM-dd" with " HH:mm:ss" when
-    // they have a time of day, booleans "True"/"False", errors as their text.
+    // they have a time of day, booleans "True"/"False", errors and
+    // unreadable cells as their text.
     QString toText() const;
     // Empty, or a text of nothing but blanks.
     bool isEmpty() const;
@@ -39,8 +46,9 @@ struct SheetCell {
 // order of sheetNames(), rows and columns from 1.
 class Spreadsheet {
 public:
-    // Opens a workbook: .xlsx (and .xlsm) and .ods through liborcus, the
-    // legacy .xls through libfreexl, and comma-separated text (.csv, .txt) in
+    // Opens a workbook: .xlsx (and .xlsm) by its package relationships
+    // (ReadXlsxWorkbook), .ods through liborcus, the legacy .xls through
+    // libfreexl, and comma-separated text (.csv, .txt) in
     // UTF-8 with or without a byte-order mark or in GBK, told apart by the
     // bytes. The format is decided by the file's content (a zip package, an
     // OLE compound file, text), the extension only settles what the content

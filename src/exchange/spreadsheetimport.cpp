@@ -4,6 +4,7 @@
 #include "exchange/spreadsheet.h"
 #include "store/appfolders.h"
 #include "store/decimal4.h"
+#include "store/textfit.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,17 +20,6 @@ namespace {
 
 const QString kIsoDate = QStringLiteral("yyyy-MM-dd");
 const QString kIsoDateTime = QStringLiteral("yyyy-MM-dd HH:mm:ss");
-
-// Line breaks and tabs go: a code or a name never holds them, and a cell
-// typed with Alt+Enter would otherwise carry them into the book.
-QString cleanText(const QString &text)
-{
-    QString t = text;
-    t.remove(QLatin1Char('\r'));
-    t.remove(QLatin1Char('\n'));
-    t.remove(QLatin1Char('\t'));
-    return t.trimmed();
-}
 
 // The cell as the log shows it: its text on one line, since a log line is
 // one row and the tab separates the reason.
@@ -136,16 +126,34 @@ bool ImportCellValue(const SheetCell *cell, const ImportColumn &column, const QD
 {
     const bool matched = cell != nullptr;
     const QString raw = matched ? cell->toText() : QString();
-    const QString text = cleanText(raw);
+    // Line breaks, tabs and other control characters go: a code or a name
+    // never holds them, and a cell typed with Alt+Enter would otherwise carry
+    // them into the book.
+    const QString text = CleanLineText(raw);
     const bool empty = !matched || text.isEmpty();
     value = QVariant();
+
+    // A value the file holds but that cannot be read, or that the workbook
+    // itself could not compute, refuses the row: taking it as empty would
+    // store a blank or 0 in its place.
+    if (matched && column.type != ColType::Binary) {
+        if (cell->kind == SheetCell::Kind::Unreadable) {
+            reason = QStringLiteral("“%1”列的值无法读取：%2。").arg(column.title, cell->problem);
+            return false;
+        }
+        if (cell->kind == SheetCell::Kind::Error) {
+            reason = QStringLiteral("“%1”列是电子表格的错误值“%2”，没有可以导入的值。")
+                         .arg(column.title, cell->text);
+            return false;
+        }
+    }
 
     switch (column.type) {
     case ColType::Text:
     case ColType::Memo: {
         QString t = matched ? text : QStringLiteral("");
         if (column.type == ColType::Text && column.size > 0 && t.size() > column.size)
-            t = t.left(column.size);
+            t = CutText(t, column.size);
         value = t;
         return true;
     }

@@ -119,7 +119,10 @@ void MatchColumnsByTitle(const Spreadsheet &book, int sheet, int firstRow, int s
 //   boolean.
 // `cell` is null for an unmatched column. Returns false, with `reason` set
 // to a message naming the column and the value, when the value does not
-// convert (a text in a number column, 2.5 in an integer column, ...).
+// convert (a text in a number column, 2.5 in an integer column, ...), and
+// for every field but a binary one when the cell is Unreadable or holds an
+// error value ("#N/A"): a value that was not read is never replaced by a
+// blank or 0.
 bool ImportCellValue(const SheetCell *cell, const ImportColumn &column, const QDate &today,
                      QVariant &value, QString &reason);
 

@@ -5,6 +5,7 @@
 #include "exchange/dataset.h"
 #include "exchange/exporterror.h"
 #include "exchange/exporttable.h"
+#include "exchange/xlsxnumbers.h"
 #include "store/appfolders.h"
 
 #include <QDate>
@@ -132,14 +133,13 @@ void WriteXlsxFile(const ExportTable &table, const QString &path, const ExportPr
     // Written beside the target and renamed over it at the end, so a failed
     // export never leaves half a workbook under the user's name.
     const QFileInfo target(path);
-    QString partPath;
-    {
+    const auto newPart = [&] {
         QTemporaryFile part(target.absolutePath() + QStringLiteral("/.qelvar-export-XXXXXX.xlsx"));
         if (!part.open())
             throw ExportError(QStringLiteral("无法写入文件 %1：%2").arg(path, part.errorString()));
-        partPath = part.fileName();
         part.setAutoRemove(false);
-    }
+        return part.fileName();
+    };
     struct PartGuard {
         QString path;
         ~PartGuard()
@@ -147,7 +147,9 @@ void WriteXlsxFile(const ExportTable &table, const QString &path, const ExportPr
             if (!path.isEmpty())
                 QFile::remove(path);
         }
-    } guard{partPath};
+    };
+    const QString partPath = newPart();
+    const PartGuard guard{partPath};
 
     const QByteArray fileName = QFile::encodeName(partPath);
     QByteArray tmpDir =
@@ -265,19 +267,25 @@ void WriteXlsxFile(const ExportTable &table, const QString &path, const ExportPr
     wb.book = nullptr;
     if (closed != LXW_NO_ERROR)
         fail(path, closed);
+    // The writer puts sixteen digits into every number (9.8 as
+    // 9.800000000000001); the workbook under the user's name has the
+    // shortest decimal of each.
+    PartGuard finished{newPart()};
+    CopyXlsxWithShortestNumbers(partPath, finished.path);
+    const QByteArray finishedName = QFile::encodeName(finished.path);
     // The temporary file was private to us; the workbook gets the rights a
     // file saved here normally gets (or those of the file it replaces).
     if (target.exists()) {
-        QFile::setPermissions(partPath, QFile::permissions(target.absoluteFilePath()));
+        QFile::setPermissions(finished.path, QFile::permissions(target.absoluteFilePath()));
     } else {
         const mode_t mask = ::umask(0);
         ::umask(mask);
-        ::chmod(fileName.constData(), 0666 & ~mask);
+        ::chmod(finishedName.constData(), 0666 & ~mask);
     }
-    if (std::rename(fileName.constData(),
+    if (std::rename(finishedName.constData(),
                     QFile::encodeName(target.absoluteFilePath()).constData()) != 0)
         throw ExportError(QStringLiteral("无法写入文件 %1").arg(path));
-    guard.path.clear();
+    finished.path.clear();
 }
 
 } // namespace qelvar

@@ -14,6 +14,16 @@ bool hasWildcard(const QString &text)
     return text.contains(QLatin1Char('%')) || text.contains(QLatin1Char('_'));
 }
 
+// Letter case as the engine folds it: ASCII letters only.
+QString asciiLower(const QString &text)
+{
+    QString out = text;
+    for (QChar &c : out)
+        if (c >= u'A' && c <= u'Z')
+            c = QChar(c.unicode() + 32);
+    return out;
+}
+
 } // namespace
 
 QString ArticleFilter::Normalise(const QString &typed)
@@ -54,9 +64,10 @@ ArticleFilter::ArticleFilter(const QString &typed) : m_text(Normalise(typed))
     QSet<QString> seen;
     for (const QString &part : m_text.split(QLatin1Char(','))) {
         const QString code = part.trimmed();
-        if (code.isEmpty() || seen.contains(code))
+        const QString folded = asciiLower(code);
+        if (code.isEmpty() || seen.contains(folded))
             continue;
-        seen.insert(code);
+        seen.insert(folded);
         m_codes << code;
     }
 }
@@ -67,12 +78,15 @@ SqlPart ArticleFilter::condition(const QString &articleField, const QString &nam
     case Mode::None:
         return {};
     case Mode::Name:
-        return {QStringLiteral("(%1 LIKE ?)").arg(nameField),
-                {QLatin1Char('%') + m_text + QLatin1Char('%')}};
+        // Codes like "1001纯棉布" hold Chinese too: the text is tried as a
+        // code as well as part of a name.
+        return {QStringLiteral("(lower(%1) = lower(?) OR %2 LIKE ?)").arg(articleField, nameField),
+                {m_text, QLatin1Char('%') + m_text + QLatin1Char('%')}};
     case Mode::Pattern:
         return {QStringLiteral("(%1 LIKE ?)").arg(articleField), {m_text}};
     case Mode::Code:
-        return {QStringLiteral("(%1 = ?)").arg(articleField), {m_text}};
+        // Letter case counts no more than it does for a pattern (LIKE).
+        return {QStringLiteral("(lower(%1) = lower(?))").arg(articleField), {m_text}};
     case Mode::Codes: {
         if (m_codes.size() > kMaxCodes)
             throw QueryError(
@@ -80,10 +94,11 @@ SqlPart ArticleFilter::condition(const QString &articleField, const QString &nam
         QStringList marks;
         QVariantList binds;
         for (const QString &code : m_codes) {
-            marks << QStringLiteral("?");
+            marks << QStringLiteral("lower(?)");
             binds << code;
         }
-        return {QStringLiteral("(%1 IN (%2))").arg(articleField, marks.join(QStringLiteral(", "))),
+        return {QStringLiteral("(lower(%1) IN (%2))")
+                    .arg(articleField, marks.join(QStringLiteral(", "))),
                 binds};
     }
     }

@@ -11,10 +11,13 @@ namespace qelvar {
 // clerk types is normalised (";", "，", "；" and " + " separate like ",";
 // blanks and separators around the text are dropped) and read as one of:
 // - nothing: no condition;
-// - Chinese text without "%" and "_": part of the article's name;
+// - Chinese text without "%" and "_": an exact code (codes hold Chinese
+//   too, "1001纯棉布") or part of the article's name;
 // - one code, which may hold the wildcards "%" (any characters) and "_"
 //   (one character): matched with LIKE, or exactly without wildcards;
 // - a list of codes: exact codes, wildcards in them taken literally.
+// Codes compare without regard to the case of their letters, exact codes
+// as patterns do.
 // The condition carries the text only as bound values, so quotes, "--" and
 // the like are just characters of a code that is not there.
 class ArticleFilter {

@@ -8,6 +8,9 @@
 #include "queries/queryloader.h"
 #include "queries/querywindowdef.h"
 #include "store/book.h"
+#include "store/schema.h"
+
+#include <algorithm>
 
 namespace qelvar {
 
@@ -41,6 +44,32 @@ void addVariant(QueryCondition &c, const char *field, const std::optional<QStrin
         c.add({QStringLiteral("(%1 = ?)").arg(QLatin1String(field)), {*value}});
 }
 
+// The fields a trace handles by name; every other grouping column of a
+// stock result is a further value the movements must carry.
+bool tracedByName(const QueryWindowDef &def, const QString &field)
+{
+    for (const char *f : {"stock", "shCode", "cmCode", "xhCode"})
+        if (field.compare(QLatin1String(f), Qt::CaseInsensitive) == 0)
+            return true;
+    return field.compare(def.cargoField, Qt::CaseInsensitive) == 0;
+}
+
+// The columns of the movement query the trace reads.
+QStringList movementColumns(const QueryWindowDef &def)
+{
+    for (const ViewDef &view : schema::views())
+        if (view.name.compare(def.query, Qt::CaseInsensitive) == 0)
+            return view.columns;
+    return {};
+}
+
+QString cannotKeepTo(const QString &caption)
+{
+    return QStringLiteral("结果按“%1”分组，而单据明细中没有“%1”，追溯无法只取这一%1的单据。"
+                          "请去掉“%1”后重新查询，再追溯。")
+        .arg(caption);
+}
+
 Decimal4 openingOf(Book &book, const QString &sql, const QVariantList &binds, bool scaled)
 {
     const qint64 raw = book.scalar(sql, binds).toLongLong();
@@ -71,6 +100,13 @@ QString HistoryTrace::Refusal(const QueryWindowDef &def, const QueryResult &resu
             .arg(def.cargoCaption);
     if (!placeChosen && result.columnOfField(QStringLiteral("stock")) < 0)
         return QStringLiteral("追溯要求选定%1，或结果中有“%1”列。").arg(def.placeCaption);
+    const QStringList carried = movementColumns(def);
+    for (int c = 0; c < result.groupCount() && c < result.columnCount(); ++c) {
+        const QueryColumn &column = result.columns()[size_t(c)];
+        if (!tracedByName(def, column.field) &&
+            !carried.contains(column.field, Qt::CaseInsensitive))
+            return cannotKeepTo(column.caption);
+    }
     return {};
 }
 
@@ -94,6 +130,14 @@ TraceRequest HistoryTrace::ForRow(const QueryWindowDef &def, const QueryResult &
     r.shCode = text(QStringLiteral("shCode"));
     r.cmCode = text(QStringLiteral("cmCode"));
     r.xhCode = text(QStringLiteral("xhCode"));
+    if (row < 0 || row >= result.rowCount())
+        return r;
+    for (int c = 0; c < result.groupCount() && c < result.columnCount(); ++c) {
+        const QueryColumn &column = result.columns()[size_t(c)];
+        if (!tracedByName(def, column.field))
+            r.groups.push_back({column.field, column.caption,
+                                result.data().value(row, result.data().fieldIndex(column.field))});
+    }
     return r;
 }
 
@@ -117,6 +161,21 @@ TraceResult HistoryTrace::stock(const TraceRequest &r) const
     addVariant(base, "shCode", r.shCode);
     addVariant(base, "cmCode", r.cmCode);
     addVariant(base, "xhCode", r.xhCode);
+    const QStringList carried = movementColumns(m_def);
+    for (const TraceRequest::GroupValue &g : r.groups) {
+        const auto found = std::find_if(carried.cbegin(), carried.cend(), [&](const QString &c) {
+            return c.compare(g.field, Qt::CaseInsensitive) == 0;
+        });
+        if (found == carried.cend())
+            throw QueryError(cannotKeepTo(g.caption.isEmpty() ? g.field : g.caption));
+        const QString &field = *found; // a column name of the query, never input
+        // A row without a value ("no order") stands for both ways of having
+        // none.
+        if (g.value.isNull() || g.value.toString().isEmpty())
+            base.add({QStringLiteral("(%1 IS NULL OR %1 = '')").arg(field), {}});
+        else
+            base.add({QStringLiteral("(%1 = ?)").arg(field), {g.value}});
+    }
     base.addChecked(r.checked);
 
     TraceResult t;
@@ -129,6 +188,12 @@ TraceResult HistoryTrace::stock(const TraceRequest &r) const
     for (const auto &v : variants)
         if (v.value && !v.value->isEmpty())
             object += QStringLiteral("　%1：%2").arg(QString::fromUtf8(v.caption), *v.value);
+    for (const TraceRequest::GroupValue &g : r.groups)
+        object +=
+            QStringLiteral("　%1：%2")
+                .arg(g.caption.isEmpty() ? g.field : g.caption,
+                     g.value.isNull() || g.value.toString().isEmpty() ? QStringLiteral("（无）")
+                                                                      : g.value.toString());
     t.object = object;
     t.since = r.since;
     t.openingFormat = m_def.material ? kQuantityFormat : kPiecesFormat;

@@ -7,7 +7,9 @@
 #include <QDate>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 #include <optional>
+#include <vector>
 
 namespace qelvar {
 
@@ -24,6 +26,15 @@ struct TraceRequest {
     std::optional<QString> shCode;
     std::optional<QString> cmCode;
     std::optional<QString> xhCode;
+    // Stock: every other grouping value of the traced row (订单, 分类, 名称,
+    // ...): the trace keeps to the movements that carry them all, so that
+    // the opening balance and the movements add up to the row.
+    struct GroupValue {
+        QString field;
+        QString caption;
+        QVariant value; // as the row holds it; null or '' is "none"
+    };
+    std::vector<GroupValue> groups;
     QDate since; // the opening date
     // The balance date: movements after it are left out, so that the
     // opening balance and the listed movements add up to the traced row.
@@ -62,12 +73,14 @@ public:
     TraceResult run(const TraceRequest &request) const;
 
     // The refusal of a stock trace on a result without an article column,
-    // or without a place column when no place was chosen; empty when the
-    // trace can go ahead.
+    // without a place column when no place was chosen, or grouped by a
+    // column the movements do not carry (so that the trace could not keep
+    // to the row); empty when the trace can go ahead.
     static QString Refusal(const QueryWindowDef &def, const QueryResult &result, bool placeChosen);
     // The request for a row of a balance result: the chosen place or the
-    // row's place (party), the row's article and the variants the row is
-    // split by. The caller adds the dates and the checked state.
+    // row's place (party), the row's article, the variants the row is split
+    // by and its other grouping values. The caller adds the dates and the
+    // checked state.
     static TraceRequest ForRow(const QueryWindowDef &def, const QueryResult &result, int row,
                                const QString &chosenPlace = {});
     // The name of a document kind for its code (CLRK: 材料入库); empty for

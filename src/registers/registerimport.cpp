@@ -96,18 +96,7 @@ void RegisterImportTarget::saveRow(const QVariantList &values)
 
     savepoint(kSavepoint);
     try {
-        try {
-            m_service.insert(record);
-        } catch (const DuplicateKeyError &) {
-            // The book's own text names the index; the clerk needs the code.
-            if (!m_service.hasKey())
-                throw;
-            const RegisterField *key = m_service.def().field(m_service.def().keyField);
-            throw DuplicateKeyError(
-                QStringLiteral("%1“%2”重复：账册中已经有这个编号。")
-                    .arg(key && !key->caption.isEmpty() ? key->caption : m_service.def().keyField,
-                         m_service.keyOf(record)));
-        }
+        m_service.insert(record);
     } catch (...) {
         // Only this row goes; the rows before it in the batch stay.
         savepoint(kRollbackTo);

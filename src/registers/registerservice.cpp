@@ -4,6 +4,7 @@
 #include "exchange/dataset.h"
 #include "session/rights.h"
 #include "store/book.h"
+#include "store/textfit.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -23,6 +24,15 @@ bool isEmptyValue(const QVariant &v)
     if (v.typeId() == QMetaType::QByteArray)
         return v.toByteArray().isEmpty();
     return false;
+}
+
+// A text field holds one line: what was pasted with a line break or a tab
+// is stored as the code or name it looks like, cut to the field's size but
+// never inside a character.
+QString lineText(const RegisterField &field, const QString &text)
+{
+    const QString line = CleanLineText(text);
+    return field.size > 0 ? CutText(line, field.size) : line;
 }
 
 } // namespace
@@ -112,8 +122,8 @@ void RegisterService::Normalise(const std::vector<RegisterField> &fields, QVaria
         const bool empty = isEmptyValue(v);
         switch (f.type) {
         case ColType::Text:
-            if (!empty && f.size > 0 && v.toString().size() > f.size)
-                v = v.toString().left(f.size);
+            if (!empty)
+                v = lineText(f, v.toString());
             break;
         case ColType::DateTime:
             if (empty)
@@ -227,10 +237,32 @@ void RegisterService::insert(QVariantList &values) const
         marks << QStringLiteral("?");
         binds << typed.at(i);
     }
-    m_book.exec(
-        QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-            .arg(m_def.table, names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
-        binds);
+    write(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+              .arg(m_def.table, names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
+          binds, values);
+}
+
+QString RegisterService::storedKey(const QString &typed) const
+{
+    return m_keyIndex < 0 ? typed : lineText(m_def.fields[size_t(m_keyIndex)], typed);
+}
+
+QSqlQuery RegisterService::write(const QString &sql, const QVariantList &binds,
+                                 const QVariantList &values) const
+{
+    try {
+        return m_book.exec(sql, binds);
+    } catch (const DuplicateKeyError &) {
+        // The engine's text names an index; the clerk needs the code.
+        if (!hasKey())
+            throw DuplicateKeyError(
+                QStringLiteral("重复：“%1”中已经有相同的记录。").arg(m_def.caption));
+        const RegisterField *key = m_def.field(m_def.keyField);
+        throw DuplicateKeyError(
+            QStringLiteral("%1“%2”重复：账册中已经有这个编号。")
+                .arg(key && !key->caption.isEmpty() ? key->caption : m_def.keyField,
+                     keyOf(values)));
+    }
 }
 
 void RegisterService::update(const QVariantList &original, QVariantList &values) const
@@ -238,6 +270,11 @@ void RegisterService::update(const QVariantList &original, QVariantList &values)
     requireRight(m_context.rights.edit, QStringLiteral("修改"));
     prepare(values, QDateTime::currentDateTime());
     requireKey(values);
+    // A code others refer to stays as stored, even one stored before codes
+    // were cleaned of line breaks and blanks.
+    if (m_def.codeLocked() && keyOf(values) != keyOf(original) &&
+        keyOf(values) == lineText(m_def.fields[size_t(m_keyIndex)], keyOf(original)))
+        values[m_keyIndex] = original.value(m_keyIndex);
     if (m_def.codeLocked() && keyOf(values) != keyOf(original))
         throw StoreError(
             QStringLiteral("%1的编号已被其他资料引用，不能改写。").arg(m_def.columnTitle(0)));
@@ -251,9 +288,9 @@ void RegisterService::update(const QVariantList &original, QVariantList &values)
         binds << typed.at(i);
     }
     const QString where = identityWhere(binds, original);
-    QSqlQuery q = m_book.exec(QStringLiteral("UPDATE %1 SET %2 WHERE %3")
-                                  .arg(m_def.table, sets.join(QStringLiteral(", ")), where),
-                              binds);
+    QSqlQuery q = write(QStringLiteral("UPDATE %1 SET %2 WHERE %3")
+                            .arg(m_def.table, sets.join(QStringLiteral(", ")), where),
+                        binds, values);
     if (q.numRowsAffected() == 0)
         throw StoreError(QStringLiteral("这条记录已被别人删除，请关闭窗口后重新打开。"));
 }

@@ -5,6 +5,7 @@
 #include "store/storeerror.h"
 
 #include <QDateTime>
+#include <QSqlQuery>
 #include <QVariantList>
 #include <optional>
 
@@ -50,15 +51,18 @@ public:
     std::optional<QVariantList> find(const QString &key) const;
 
     // The preparation of every saved record: upMan and upTime stamped, then
-    // texts cut to their size, empty date-times now, empty booleans false,
-    // empty integers and money 0; other empty fields stay empty.
+    // texts cleaned of line breaks and control characters, trimmed and cut
+    // to their size (never inside a character), empty date-times now, empty
+    // booleans false, empty integers and money 0; other empty fields (memos
+    // among them) stay as they are.
     void prepare(QVariantList &values, const QDateTime &now) const;
     static void Normalise(const std::vector<RegisterField> &fields, QVariantList &values,
                           const QDateTime &now);
 
     // Prepares and stores a new record; `values` comes back as stored.
-    // Throws RightsError, RegisterKeyMissing, DuplicateKeyError (whose text
-    // holds "重复") or StoreError.
+    // Throws RightsError, RegisterKeyMissing, DuplicateKeyError (in the
+    // program's own words, naming the code, and holding "重复") or
+    // StoreError.
     void insert(QVariantList &values) const;
     // Prepares and stores a changed record found by the identity fields of
     // `original`. A locked code (materials, products, orders) cannot change.
@@ -68,6 +72,8 @@ public:
     void remove(const QVariantList &values) const;
 
     bool hasKey() const { return !m_def.keyField.isEmpty(); }
+    // The code as a save would store it: cleaned and cut like every key.
+    QString storedKey(const QString &typed) const;
     int keyIndex() const { return m_keyIndex; }
     QString keyOf(const QVariantList &values) const;
     // True when a new record holds nothing in any grid column.
@@ -80,6 +86,10 @@ private:
     void requireKey(const QVariantList &values) const;
     QVariantList bindValues(const QVariantList &values) const;
     QString identityWhere(QVariantList &binds, const QVariantList &values) const;
+    // Runs a statement that writes `values`, with a refusal by a unique
+    // index told in the program's own words.
+    QSqlQuery write(const QString &sql, const QVariantList &binds,
+                    const QVariantList &values) const;
 
     Book &m_book;
     RegisterDef m_def;

@@ -1,6 +1,7 @@
 #include "registers/rowstamp.h"
 
 #include "store/book.h"
+#include "store/textfit.h"
 
 #include <QDateTime>
 
@@ -20,7 +21,7 @@ void StampRegisterRow(Book &book, const QString &table, const QString &keyColumn
 {
     book.exec(
         QStringLiteral("UPDATE %1 SET upMan = ?, upTime = ? WHERE %2 = ?").arg(table, keyColumn),
-        {user.left(kUpManLength), StampTimeText(), code});
+        {CutText(user, kUpManLength), StampTimeText(), code});
 }
 
 } // namespace qelvar

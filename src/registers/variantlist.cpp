@@ -1,5 +1,7 @@
 #include "registers/variantlist.h"
 
+#include "store/textfit.h"
+
 #include "registers/rowstamp.h"
 #include "registers/ruleerror.h"
 #include "store/book.h"
@@ -30,7 +32,7 @@ QString VariantList::codeColumn() const
 
 QString VariantList::CutValue(const QString &value)
 {
-    return value.left(kValueLength);
+    return CutText(CleanLineText(value), kValueLength);
 }
 
 QString VariantList::DuplicateMessage()

@@ -4,6 +4,7 @@
 #include "store/book.h"
 #include "store/schema.h"
 #include "store/storeerror.h"
+#include "store/textfit.h"
 
 #include <QSqlQuery>
 
@@ -64,7 +65,7 @@ void SysParams::WriteClassCaptions(Book &book, bool superUser, const QString &ca
             throw StoreError(QStringLiteral("分类名称必填。"));
     Transaction tx(book);
     for (int i = 0; i < 3; ++i)
-        writeParam(book, classParamName(cargoFlag, i), captions[i].left(kMaxCaptionLength));
+        writeParam(book, classParamName(cargoFlag, i), CutText(captions[i], kMaxCaptionLength));
     tx.commit();
 }
 
@@ -74,7 +75,7 @@ QString SysParams::StripCompanyName(const QString &typed)
     for (const QChar c : typed)
         if (!c.isSpace() && c != u'\'' && c != u'"' && c != u',')
             name += c;
-    return name.left(kMaxCompanyLength);
+    return CutText(name, kMaxCompanyLength);
 }
 
 QString SysParams::WriteCompanyName(Book &book, bool superUser, const QString &typed)

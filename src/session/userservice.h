@@ -46,9 +46,12 @@ public:
     // Sets a password without knowing the old one (the administrator's tool).
     void SetPassword(const QString &user, const QString &newPassword);
 
+    // True when the book has a user of this name in any letter case;
+    // `storedName` gets the name as the book spells it.
+    bool userExists(const QString &name, QString *storedName = nullptr);
+
 private:
     void requireSuperUser(const QString &what) const;
-    bool userExists(const QString &name, QString *storedName = nullptr);
 
     Book &m_book;
     bool m_superUser;

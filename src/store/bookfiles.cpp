@@ -7,6 +7,7 @@
 #include "store/schema.h"
 #include "store/sessionregistry.h"
 #include "store/storeerror.h"
+#include "store/textcheck.h"
 
 #include <QDir>
 #include <QFile>
@@ -395,6 +396,7 @@ QStringList CheckBookFile(const QString &path)
                             .arg(s.highestUsed);
     if (DocumentCounter::states(*book).size() < static_cast<size_t>(DocumentCounterKinds().size()))
         findings << QStringLiteral("单据编号计数器不全");
+    findings << InvalidTextFindings(*book);
     return findings;
 }
 

@@ -2,6 +2,7 @@
 
 #include "store/book.h"
 #include "store/storeerror.h"
+#include "store/textfit.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -60,7 +61,7 @@ qint64 SessionRegistry::enter(Book &book, const QString &user)
                                 : QStringLiteral("qelvar");
     const QString stamp = now();
     QSqlQuery q = book.exec(kInsert, {hostName(), bootId(), QCoreApplication::applicationPid(),
-                                      user.left(30), program.left(20), stamp, stamp});
+                                      CutText(user, 30), CutText(program, 20), stamp, stamp});
     return q.lastInsertId().toLongLong();
 }
 

@@ -11,10 +11,15 @@
 #include "widgets/tvkqrygrid.h"
 
 #include <QApplication>
+#include <QDesktopServices>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QMessageBox>
 #include <QProgressDialog>
+#include <QPushButton>
 #include <QStandardPaths>
+#include <QUrl>
 
 namespace qelvar {
 
@@ -41,6 +46,27 @@ QString &lastFolder()
 {
     static QString folder;
     return folder;
+}
+
+// Tells where the file went, with a button that opens its folder in the
+// desktop's file manager: the clerk rarely remembers which folder the save
+// dialog was in.
+void tellWhereItWent(const QString &file, QWidget *parent)
+{
+    QMessageBox box(QMessageBox::Information, QStringLiteral("导出完成"),
+                    QStringLiteral("数据已导出到文件：\n%1").arg(QDir::toNativeSeparators(file)),
+                    QMessageBox::NoButton, parent);
+    box.setObjectName(QStringLiteral("exportDone"));
+    box.setTextInteractionFlags(Qt::TextSelectableByMouse);
+    QPushButton *openFolder =
+        box.addButton(QStringLiteral("打开所在文件夹"), QMessageBox::ActionRole);
+    box.setDefaultButton(box.addButton(QStringLiteral("确定"), QMessageBox::AcceptRole));
+    box.exec();
+    if (box.clickedButton() == openFolder &&
+        !QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(file).absolutePath())))
+        MsgWarn(QStringLiteral("无法打开文件夹 %1。")
+                    .arg(QDir::toNativeSeparators(QFileInfo(file).absolutePath())),
+                parent);
 }
 
 } // namespace
@@ -123,8 +149,13 @@ QString ExportGridToFile(DataGrid *grid, bool allFields, QWidget *dialogParent)
                 return !progressDialog->wasCanceled();
             };
         }
-        const BusyCursor busy;
-        return ExportToFile(table, name, format, progress);
+        QString written;
+        {
+            const BusyCursor busy;
+            written = ExportToFile(table, name, format, progress);
+        }
+        tellWhereItWent(written, parent);
+        return written;
     } catch (const StoreError &e) {
         MsgWarn(e.message(), parent);
         return {};

@@ -30,8 +30,10 @@ QString ExportGridToPath(const DataGrid &grid, bool allFields, const QString &na
 
 // Asks for a file with the save dialog (Excel workbook, CSV, HTML, XML) and
 // writes the grid's rows to it, with the busy cursor and, for long lists, a
-// progress dialog that can stop the export. Problems are shown in a message
-// box. Returns the file written, or the empty text when cancelled or failed.
+// progress dialog that can stop the export. Afterwards a message names the
+// file written and offers to open its folder; problems are shown in a
+// message box. Returns the file written, or the empty text when cancelled or
+// failed.
 QString ExportGridToFile(DataGrid *grid, bool allFields = true, QWidget *dialogParent = nullptr);
 
 // Runs a read-only statement into a hidden grid and exports it the same

@@ -5,6 +5,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include "../exchange/sheetfixtures.h"
+
 #include <gtest/gtest.h>
 #include <xlsxwriter.h>
 
@@ -119,6 +121,45 @@ TEST_F(SheetImportCliTest, RegImportByMapAndByTitles)
     ASSERT_EQ(r.code, 0) << r.err.toStdString();
     EXPECT_TRUE(r.out.startsWith(QStringLiteral("已保存 2 行，拒绝 0 行"))) << r.out.toStdString();
     EXPECT_EQ(list("tCL").size(), 3);
+}
+
+// openpyxl's workbook (absolute part names, an uncalculated formula) and a
+// web exporter's (string cells without a shared-string table): every price
+// as written, the formula's row refused rather than stored as 0.
+TEST_F(SheetImportCliTest, RegImportTakesOtherWritersNumbersAsWritten)
+{
+    const QString pandas = dir.filePath(QStringLiteral("pandas.xlsx"));
+    const QString failed = sheetfixtures::writeOpenpyxl(sheetfixtures::kOpenpyxlMaterials, pandas);
+    ASSERT_TRUE(failed.isEmpty()) << failed.toStdString();
+    const struct {
+        QString workbook;
+        const char *counts;
+    } cases[] = {{pandas, "已保存 4 行，拒绝 1 行"},
+                 {SHEET_FIXTURE("web-export.xlsx"), "已保存 4 行，拒绝 0 行"}};
+    int n = 0;
+    for (const auto &c : cases) {
+        book = dir.filePath(QStringLiteral("book%1.qbk").arg(++n));
+        CliResult r = cli({QStringLiteral("book"), QStringLiteral("create"), book,
+                           QStringLiteral("--name"), QStringLiteral("导入")});
+        ASSERT_EQ(r.code, 0) << r.err.toStdString();
+        r = cli({QStringLiteral("reg"), QStringLiteral("import"), book, QStringLiteral("tCL"),
+                 c.workbook, QStringLiteral("--sheet"), QStringLiteral("材料")});
+        ASSERT_EQ(r.code, 0) << r.err.toStdString();
+        EXPECT_TRUE(r.out.startsWith(QString::fromUtf8(c.counts))) << r.out.toStdString();
+        if (c.workbook == pandas) {
+            EXPECT_TRUE(logOf(r).contains(QStringLiteral("单元格C6"))) << logOf(r).toStdString();
+        }
+        const QJsonArray rows = list("tCL");
+        ASSERT_EQ(rows.size(), 4);
+        for (int i = 0; i < 4; ++i) {
+            const QJsonObject row = rows[i].toObject();
+            EXPECT_EQ(row.value(QStringLiteral("clCode")).toString(),
+                      QString::fromUtf8(sheetfixtures::kMaterials[i].code));
+            EXPECT_EQ(qRound64(row.value(QStringLiteral("price")).toDouble() * 10000),
+                      sheetfixtures::kMaterials[i].priceRaw)
+                << sheetfixtures::kMaterials[i].code;
+        }
+    }
 }
 
 TEST_F(SheetImportCliTest, RegImportRefusesBadInputWithOneLine)

@@ -152,6 +152,65 @@ TEST_F(DocCommandTest, AddShowCheckAndDelete)
     EXPECT_NE(act("show", "CLRK", number).code, 0);
 }
 
+// The command line acts as a user of the book: an unknown name is refused,
+// and a user's document rights hold as in the windows.
+TEST_F(DocCommandTest, ActsAsAUserOfTheBookWithHisRights)
+{
+    ASSERT_EQ(
+        cli({QStringLiteral("user"), QStringLiteral("add"), path, QStringLiteral("小王")}).code, 0);
+    run(QStringLiteral("UPDATE sysRSheet SET sRead=1, sAdd=1 WHERE useman=? AND sWin='dCLRK'"),
+        {QStringLiteral("小王")});
+    const QString doc = writeJson(R"({"stock": "A", "lines": [{"clCode": "M1", "amt": 1}]})");
+    const auto as = [&](const QString &user, QStringList args) {
+        args.insert(2, path);
+        return cli(args + QStringList{QStringLiteral("--user"), user});
+    };
+    const QStringList addArgs{QStringLiteral("doc"),    QStringLiteral("add"),
+                              QStringLiteral("--kind"), QStringLiteral("CLRK"),
+                              QStringLiteral("--json"), doc};
+
+    CliResult r = as(QStringLiteral("冒名"), addArgs);
+    EXPECT_EQ(r.code, 1);
+    EXPECT_TRUE(r.err.contains(QStringLiteral("没有用户“冒名”"))) << r.err.toStdString();
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM dCLRK")), 0);
+
+    r = as(QStringLiteral("小王"), addArgs);
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    const QString number = lastLine(r.out);
+    EXPECT_EQ(show("CLRK", number).value(QStringLiteral("upMan")).toString(),
+              QStringLiteral("小王"));
+
+    // What the window would refuse him, the command line refuses him.
+    const struct {
+        const char *action;
+        const char *kind;
+        const char *phrase;
+    } refused[] = {{"check", "CLRK", "审核"},
+                   {"delete", "CLRK", "删除"},
+                   {"show", "CLDB", "查看"},
+                   {"print", "CLRK", "打印"},
+                   {"uncheck", "CLRK", "撤审"}};
+    for (const auto &c : refused) {
+        QStringList args{QStringLiteral("doc"), QString::fromLatin1(c.action),
+                         QString::fromLatin1(c.kind), number};
+        if (QLatin1String(c.action) == QLatin1String("print"))
+            args << QStringLiteral("--pdf") << dir.filePath(QStringLiteral("d.pdf"));
+        r = as(QStringLiteral("小王"), args);
+        EXPECT_EQ(r.code, 1) << c.action;
+        EXPECT_TRUE(r.err.contains(QString::fromUtf8(c.phrase)))
+            << c.action << ": " << r.err.toStdString();
+    }
+    EXPECT_FALSE(show("CLRK", number).value(QStringLiteral("checkk")).toBool());
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM dCLRK")), 1);
+
+    // The checker stamped is the book's user, spelled as the book spells him.
+    r = as(QStringLiteral("管理员"),
+           {QStringLiteral("doc"), QStringLiteral("check"), QStringLiteral("CLRK"), number});
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_EQ(show("CLRK", number).value(QStringLiteral("checker")).toString(),
+              QStringLiteral("管理员"));
+}
+
 namespace {
 
 struct BadInput {

@@ -4,6 +4,8 @@
 #include "exchange/exportformat.h"
 #include "exchange/exporttable.h"
 #include "exchange/exportwriter.h"
+#include "exchange/opcpackage.h"
+#include "exchange/xlsxnumbers.h"
 
 #include <QDir>
 #include <QFile>
@@ -219,6 +221,62 @@ TEST_F(ExportReadBackTest, WorkbookHoldsTypedCells)
     ASSERT_GE(lines.size(), 3);
     EXPECT_EQ(lines.at(2).trimmed(), QStringLiteral("蓝色'布,1.0001,,7,2024-12-31,FALSE,1.5"));
     EXPECT_TRUE(lines.at(3).contains(QStringLiteral(",100000.00,"))) << lines.at(3).toStdString();
+}
+
+// ------------------------------------------------------------ number texts
+
+TEST(XlsxNumberCells, ShortestDecimalOfNumberCellsOnly)
+{
+    const struct {
+        const char *in;
+        const char *out;
+    } cases[] = {
+        {R"(<c r="A1" s="1"><v>9.800000000000001</v></c>)", R"(<c r="A1" s="1"><v>9.8</v></c>)"},
+        {R"(<c r="A2"><v>0.30000000000000004</v></c>)",
+         R"(<c r="A2"><v>0.30000000000000004</v></c>)"},
+        {R"(<c r="A3" t="n"><v>45356.33969907407</v></c>)",
+         R"(<c r="A3" t="n"><v>45356.33969907407</v></c>)"},
+        {R"(<c r="A4"><v>-1.2345999999999999</v></c>)", R"(<c r="A4"><v>-1.2346</v></c>)"},
+        {R"(<c r="B1"><f>A1*2</f><v>19.600000000000001</v></c>)",
+         R"(<c r="B1"><f>A1*2</f><v>19.6</v></c>)"},
+        {R"(<c r="C1" t="s"><v>12</v></c>)", R"(<c r="C1" t="s"><v>12</v></c>)"},
+        {R"(<c r="C2" t="inlineStr"><is><t>9.800000000000001</t></is></c>)",
+         R"(<c r="C2" t="inlineStr"><is><t>9.800000000000001</t></is></c>)"},
+        {R"(<cols><col min="1" max="1" width="9.800000000000001"/></cols><c r="D1" s="2"/>)",
+         R"(<cols><col min="1" max="1" width="9.800000000000001"/></cols><c r="D1" s="2"/>)"},
+        {R"(<row r="1"><c r="E1"><v>100000000000000000000</v></c></row>)",
+         R"(<row r="1"><c r="E1"><v>1e+20</v></c></row>)"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(qelvar::ShortestNumberCells(QByteArray(c.in)), QByteArray(c.out)) << c.in;
+}
+
+TEST(XlsxNumberCells, ExportedWorkbookHoldsTheShortestDecimals)
+{
+    QTemporaryDir dir;
+    qelvar::DataSet set;
+    set.setFields({DataField{QStringLiteral("price"), ColType::Currency, 0, QStringLiteral("单价")},
+                   DataField{QStringLiteral("amt"), ColType::Decimal, 13, QStringLiteral("数量")},
+                   DataField{QStringLiteral("rate"), ColType::Double, 0, QStringLiteral("比率")}});
+    set.addRecord({QStringLiteral("9.8"), QStringLiteral("1.2346"), 0.1});
+    set.addRecord({QStringLiteral("-0.07"), QStringLiteral("87.7"), 2.675});
+    set.open();
+    const QString path =
+        qelvar::ExportToFile(qelvar::ExportTable::allFields(set, {}, QStringLiteral("价格")),
+                             dir.filePath(QStringLiteral("价格")), ExportFormat::Excel);
+
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const qelvar::OpcPackage package(file.readAll());
+    QStringList values;
+    QXmlStreamReader xml(package.part(QStringLiteral("/xl/worksheets/sheet1.xml")));
+    while (!xml.atEnd())
+        if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == u"v")
+            values << xml.readElementText();
+    EXPECT_EQ(values, (QStringList{"9.8", "1.2346", "0.1", "-0.07", "87.7", "2.675"}));
+    // The rest of the package came across whole.
+    EXPECT_TRUE(package.hasPart(QStringLiteral("/xl/styles.xml")));
+    EXPECT_TRUE(package.part(QStringLiteral("/xl/workbook.xml")).contains("价格"));
 }
 
 TEST_F(ExportReadBackTest, CsvHoldsFullValues)

@@ -1,4 +1,6 @@
+#include "exchange/opcpackage.h"
 #include "exchange/spreadsheet.h"
+#include "sheetfixtures.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -180,6 +182,131 @@ TEST(SpreadsheetXlsx, ReadsTheInlineStringsOfStreamingWriters)
     EXPECT_EQ(text(*book, 1, 1, 1), QStringLiteral("员工"));
     EXPECT_EQ(text(*book, 1, 3, 2), QStringLiteral("王芳"));
     EXPECT_EQ(text(*book, 1, 3, 3), QStringLiteral("7"));
+}
+
+// ------------------------------------------------------------ packages
+
+TEST(OpcPartNames, TargetsResolveFromTheirSourcePart)
+{
+    const struct {
+        const char *source;
+        const char *target;
+        const char *part;
+    } cases[] = {
+        {"/xl/workbook.xml", "worksheets/sheet1.xml", "/xl/worksheets/sheet1.xml"},
+        {"/xl/workbook.xml", "/xl/worksheets/sheet1.xml", "/xl/worksheets/sheet1.xml"},
+        {"/xl/workbook.xml", "./worksheets/../worksheets/sheet1.xml", "/xl/worksheets/sheet1.xml"},
+        {"/xl/worksheets/sheet1.xml", "../drawings/drawing1.xml", "/xl/drawings/drawing1.xml"},
+        {"/xl/workbook.xml", "worksheets\\sheet2.xml", "/xl/worksheets/sheet2.xml"},
+        {"/", "xl/workbook.xml", "/xl/workbook.xml"},
+        {"/", "/xl/workbook.xml#part", "/xl/workbook.xml"},
+        {"/xl/workbook.xml", "../../../../sheet.xml", "/sheet.xml"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(OpcPackage::ResolvePartName(QString::fromLatin1(c.source),
+                                              QString::fromLatin1(c.target)),
+                  QLatin1String(c.part))
+            << c.source << " + " << c.target;
+    EXPECT_EQ(OpcPackage::RelationshipsPartName(QStringLiteral("/xl/workbook.xml")),
+              QStringLiteral("/xl/_rels/workbook.xml.rels"));
+    EXPECT_EQ(OpcPackage::RelationshipsPartName(QStringLiteral("/")),
+              QStringLiteral("/_rels/.rels"));
+
+    // Part names ignore letter case and percent escapes.
+    QFile file(SHEET_FIXTURE("web-export.xlsx"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const OpcPackage package(file.readAll());
+    EXPECT_TRUE(package.hasPart(QStringLiteral("/XL/Worksheets/Sheet1.XML")));
+    EXPECT_TRUE(package.hasPart(QStringLiteral("/xl/worksheets/sheet%31.xml")));
+    EXPECT_FALSE(package.hasPart(QStringLiteral("/xl/worksheets/sheet9.xml")));
+}
+
+// The material rows of a workbook of sheetfixtures: the numbers as written,
+// not one of them lost.
+static void expectMaterialNumbers(const Spreadsheet &book)
+{
+    const double prices[] = {12.5, 3, 1.23456, -2};
+    for (int i = 0; i < 4; ++i) {
+        const SheetCell price = book.cell(0, i + 2, 3);
+        EXPECT_EQ(price.kind, SheetCell::Kind::Number) << "row " << i + 2;
+        EXPECT_EQ(price.number, prices[i]) << "row " << i + 2;
+        EXPECT_EQ(text(book, 0, i + 2, 1), QString::fromUtf8(sheetfixtures::kMaterials[i].code));
+        EXPECT_EQ(text(book, 0, i + 2, 2), QString::fromUtf8(sheetfixtures::kMaterials[i].name));
+    }
+    EXPECT_EQ(book.cell(0, 2, 4).kind, SheetCell::Kind::DateTime);
+    EXPECT_EQ(text(book, 0, 2, 4), QStringLiteral("2024-03-05"));
+    EXPECT_EQ(book.cell(0, 2, 5).kind, SheetCell::Kind::Boolean);
+    EXPECT_FALSE(book.cell(0, 2, 5).boolean);
+    EXPECT_TRUE(book.cell(0, 3, 5).boolean);
+}
+
+TEST(SpreadsheetXlsx, OpenpyxlWorkbookLinkedByAbsolutePartNames)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("pandas.xlsx"));
+    const QString failed = sheetfixtures::writeOpenpyxl(sheetfixtures::kOpenpyxlMaterials, path);
+    ASSERT_TRUE(failed.isEmpty()) << failed.toStdString();
+
+    const auto book = Spreadsheet::Open(path);
+    EXPECT_EQ(book->sheetNames(), QStringList({QStringLiteral("材料"), QStringLiteral("空表")}));
+    expectMaterialNumbers(*book);
+    EXPECT_EQ(text(*book, 0, 4, 4), QStringLiteral("2025-01-02 08:30:00"));
+    // openpyxl writes formulas without their results: not a 0.
+    const SheetCell formula = book->cell(0, 6, 3);
+    EXPECT_EQ(formula.kind, SheetCell::Kind::Unreadable);
+    EXPECT_TRUE(formula.problem.contains(QStringLiteral("C6"))) << formula.problem.toStdString();
+    EXPECT_TRUE(formula.problem.contains(QStringLiteral("公式")));
+    EXPECT_EQ(book->rowCount(1), 0);
+}
+
+TEST(SpreadsheetXlsx, WebExportReadsEveryCellType)
+{
+    const auto book = Spreadsheet::Open(SHEET_FIXTURE("web-export.xlsx"));
+    ASSERT_EQ(book->sheetNames(), QStringList({QStringLiteral("材料"), QStringLiteral("类型")}));
+    expectMaterialNumbers(*book);
+
+    const struct {
+        int column;
+        SheetCell::Kind kind;
+        const char *text;
+    } cases[] = {
+        {1, SheetCell::Kind::Text, "公式文本\r第二行"}, // t="str", an escaped CR
+        {2, SheetCell::Kind::Text, "富文本 "},          // inline rich text without its reading
+        {3, SheetCell::Kind::Boolean, "True"},
+        {4, SheetCell::Kind::Error, "#N/A"},
+        {5, SheetCell::Kind::DateTime, "2024-03-05 08:09:10"}, // t="d"
+        {6, SheetCell::Kind::DateTime, "2024-03-05"},          // a number in date format 14
+        {7, SheetCell::Kind::Number, "25"},                    // a formula's saved result
+        {8, SheetCell::Kind::Text, "算出的文本"},
+        {9, SheetCell::Kind::Number, "0.0015"},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(book->cell(1, 1, c.column).kind, c.kind) << "column " << c.column;
+        EXPECT_EQ(text(*book, 1, 1, c.column), QString::fromUtf8(c.text)) << "column " << c.column;
+    }
+}
+
+TEST(SpreadsheetXlsx, ContentThatIsNoValueOfItsTypeIsUnreadableNotEmpty)
+{
+    const auto book = Spreadsheet::Open(SHEET_FIXTURE("unreadable.xlsx"));
+    const struct {
+        int row;
+        int column;
+        const char *phrase;
+    } cases[] = {{3, 3, "12,5"}, {4, 5, "yes"},  {5, 2, "共享字符串"},
+                 {6, 3, "日期"}, {7, 3, "类型"}, {9, 3, "公式"}};
+    for (const auto &c : cases) {
+        const SheetCell cell = book->cell(0, c.row, c.column);
+        EXPECT_EQ(cell.kind, SheetCell::Kind::Unreadable) << c.row << "," << c.column;
+        EXPECT_FALSE(cell.isEmpty());
+        EXPECT_TRUE(cell.problem.contains(QString::fromUtf8(c.phrase)))
+            << cell.problem.toStdString();
+        EXPECT_TRUE(
+            cell.problem.contains(Spreadsheet::ColumnLetter(c.column) + QString::number(c.row)))
+            << cell.problem.toStdString();
+    }
+    EXPECT_EQ(book->cell(0, 2, 3).number, 12.5);
+    EXPECT_EQ(book->cell(0, 8, 3).number, -2);
 }
 
 TEST(SpreadsheetSample, LastUsedColumnAmongTheFirstFiftyInTheFirstTenRows)

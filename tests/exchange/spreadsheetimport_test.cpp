@@ -9,6 +9,7 @@
 #include "exchange/sheetstore.h"
 #include "registers/registerimport.h"
 #include "registers/registerservice.h"
+#include "sheetfixtures.h"
 
 #include <QFile>
 
@@ -452,6 +453,74 @@ TEST_F(RegisterImportTest, RefusedRowsRollBackAloneAcrossBatches)
     EXPECT_EQ(q.value(0).toLongLong(), 25000);
     EXPECT_EQ(q.value(1).toInt(), 0);
     EXPECT_EQ(q.value(2).toString(), QStringLiteral("李会计"));
+}
+
+// Workbooks of other writers: openpyxl's absolute part names and the web
+// exporters' string cells carry every price into the book as written.
+class ForeignWorkbookImportTest : public RegisterImportTest,
+                                  public ::testing::WithParamInterface<const char *> {
+protected:
+    QString workbook()
+    {
+        if (QLatin1String(GetParam()) != QLatin1String("openpyxl"))
+            return SHEET_FIXTURE(GetParam());
+        const QString path = dir.filePath(QStringLiteral("pandas.xlsx"));
+        const QString failed =
+            sheetfixtures::writeOpenpyxl(sheetfixtures::kOpenpyxlMaterials, path);
+        EXPECT_TRUE(failed.isEmpty()) << failed.toStdString();
+        return path;
+    }
+};
+
+TEST_P(ForeignWorkbookImportTest, EveryPriceArrivesAsWritten)
+{
+    const RegisterService service(*book, materials(), clerk());
+    const auto sheet = Spreadsheet::Open(workbook());
+    RegisterImportTarget target(service);
+    const ImportReport r = ImportRows(*sheet, target, matched(*sheet, target), options());
+    EXPECT_EQ(r.saved, 4) << readLog(r.logPath).toStdString();
+    for (const sheetfixtures::MaterialRow &m : sheetfixtures::kMaterials) {
+        QSqlQuery q = run(QStringLiteral("SELECT price, clName FROM tCL WHERE clCode=?"),
+                          {QString::fromUtf8(m.code)});
+        ASSERT_TRUE(q.next()) << m.code;
+        EXPECT_EQ(q.value(0).toLongLong(), m.priceRaw) << m.code;
+        EXPECT_EQ(q.value(1).toString(), QString::fromUtf8(m.name));
+    }
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tCL WHERE stopp<>0")), 2);
+    // openpyxl's uncalculated formula refuses its row instead of storing 0.
+    const bool openpyxl = QLatin1String(GetParam()) == QLatin1String("openpyxl");
+    EXPECT_EQ(r.refused, openpyxl ? 1 : 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tCL WHERE clCode='M005'")), 0);
+    if (openpyxl) {
+        EXPECT_TRUE(
+            readLog(r.logPath).contains(QStringLiteral("第6行：“市价”列的值无法读取：单元格C6")))
+            << readLog(r.logPath).toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Writers, ForeignWorkbookImportTest,
+                         ::testing::Values("openpyxl", "web-export.xlsx"));
+
+TEST_F(RegisterImportTest, UnreadableCellsRefuseTheirRowsWithTheCell)
+{
+    const RegisterService service(*book, materials(), clerk());
+    const auto sheet = Spreadsheet::Open(SHEET_FIXTURE("unreadable.xlsx"));
+    RegisterImportTarget target(service);
+    const ImportReport r = ImportRows(*sheet, target, matched(*sheet, target), options());
+    EXPECT_EQ(r.saved, 2);
+    EXPECT_EQ(r.refused, 6);
+    QStringList stored;
+    QSqlQuery q = run(QStringLiteral("SELECT clCode, price FROM tCL ORDER BY clCode"));
+    while (q.next())
+        stored << q.value(0).toString() + QLatin1Char('=') + q.value(1).toString();
+    EXPECT_EQ(stored, (QStringList{QStringLiteral("M001=125000"), QStringLiteral("M007=-20000")}));
+    const QStringList log = readLog(r.logPath).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_EQ(log.size(), 6);
+    const char *const cells[] = {"C3", "E4", "B5", "C6", "C7", "C9"};
+    for (int i = 0; i < 6; ++i)
+        EXPECT_TRUE(
+            log.at(i).contains(QStringLiteral("无法读取：单元格") + QString::fromLatin1(cells[i])))
+            << log.at(i).toStdString();
 }
 
 TEST_F(RegisterImportTest, WithoutTheAddRightNothingIsRead)

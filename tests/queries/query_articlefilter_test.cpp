@@ -82,6 +82,11 @@ INSTANTIATE_TEST_SUITE_P(
                    {"A_1", "B01"}},
         FilterCase{"exact_code", "A01", ArticleFilter::Mode::Code, {"A01"}},
         FilterCase{"chinese_is_a_name_search", "衬衫", ArticleFilter::Mode::Name, {"A01", "A02"}},
+        FilterCase{"exact_code_with_chinese", "衬01", ArticleFilter::Mode::Name, {"衬01"}},
+        FilterCase{"code_in_other_letter_case", "a01", ArticleFilter::Mode::Code, {"A01"}},
+        FilterCase{
+            "list_in_other_letter_case", "b01,a10,A10", ArticleFilter::Mode::Codes, {"A10", "B01"}},
+        FilterCase{"apostrophe_code_lower_case", "o'brien", ArticleFilter::Mode::Code, {"O'Brien"}},
         FilterCase{"chinese_with_wildcard_is_a_code_pattern",
                    "衬%",
                    ArticleFilter::Mode::Pattern,

@@ -1,5 +1,6 @@
 #include "query_fixture.h"
 
+#include "exchange/dataset.h"
 #include "queries/historytrace.h"
 #include "queries/queryerror.h"
 
@@ -117,6 +118,62 @@ TEST_F(StockTest, TraceNeedsAnArticleAndAPlace)
     none.article = QStringLiteral("M");
     EXPECT_THROW(HistoryTrace(*book, *def).run(none), QueryError);
     EXPECT_THROW(HistoryTrace(*book, *FindQueryWindow(QStringLiteral("qCLRK"))), QueryError);
+}
+
+// A row of a result grouped by order traces that order's movements only:
+// the opening balance and the movements add up to the row.
+TEST_F(StockTest, TraceKeepsToEveryGroupingValueOfTheRow)
+{
+    cargo("CLRK", 2, 2, QStringLiteral("A"), QStringLiteral("S1"), {{"M", 40 * kUnit, 200 * kUnit}},
+          true, QStringLiteral("D1"));
+    cargo("CLTC", 2, 6, QStringLiteral("A"), QStringLiteral("W1"), {{"M", 15 * kUnit, 75 * kUnit}},
+          true, QStringLiteral("D1"));
+    const QueryResult r = query("qUCLKC", on(10, {QStringLiteral("clCode"), QStringLiteral("stock"),
+                                                  QStringLiteral("ddCode")}));
+    ASSERT_TRUE(HistoryTrace::Refusal(*def, r, false).isEmpty());
+    for (int row = 0; row < r.rowCount(); ++row) {
+        TraceRequest t = HistoryTrace::ForRow(*def, r, row);
+        t.since = day(2);
+        t.until = day(10);
+        const TraceResult trace = HistoryTrace(*book, *def).run(t);
+        Decimal4 moved;
+        for (int i = 0; i < trace.rows.rowCount(); ++i)
+            moved = moved + *Decimal4::parse(trace.rows.valueText(i, 3));
+        EXPECT_EQ((trace.opening + moved).toText(), r.valueText(row, 3))
+            << r.valueText(row, 1).toStdString() << " " << r.valueText(row, 2).toStdString();
+    }
+    // The order of the row is named with the traced object.
+    int d1 = 0;
+    while (d1 < r.rowCount() && r.valueText(d1, 2) != QLatin1String("D1"))
+        ++d1;
+    ASSERT_LT(d1, r.rowCount());
+    TraceRequest t = HistoryTrace::ForRow(*def, r, d1);
+    t.since = day(1);
+    EXPECT_TRUE(HistoryTrace(*book, *def).run(t).object.contains(QStringLiteral("订单：D1")));
+}
+
+// A grouping the movements do not carry cannot be kept to: the trace is
+// refused, saying which column and why, rather than tracing too much.
+TEST_F(StockTest, TraceRefusesAGroupingItCannotKeepTo)
+{
+    auto data = std::make_unique<DataSet>();
+    data->setFields({DataField{QStringLiteral("clCode"), ColType::Text, 20},
+                     DataField{QStringLiteral("stock"), ColType::Text, 10},
+                     DataField{QStringLiteral("season"), ColType::Text, 10},
+                     DataField{QStringLiteral("amt"), ColType::Decimal, 13}});
+    data->addRecord({QStringLiteral("M"), QStringLiteral("A"), QStringLiteral("冬"), 0});
+    data->open();
+    const QueryResult r(std::move(data),
+                        {{QStringLiteral("clCode"), QStringLiteral("材料"), 80},
+                         {QStringLiteral("stock"), QStringLiteral("仓库"), 60},
+                         {QStringLiteral("season"), QStringLiteral("季节"), 60},
+                         {QStringLiteral("amt"), QStringLiteral("数量"), 60}},
+                        3);
+    const QString refusal = HistoryTrace::Refusal(*def, r, false);
+    EXPECT_TRUE(refusal.contains(QStringLiteral("“季节”"))) << refusal.toStdString();
+    TraceRequest t = HistoryTrace::ForRow(*def, r, 0);
+    t.since = day(1);
+    EXPECT_THROW(HistoryTrace(*book, *def).run(t), QueryError);
 }
 
 TEST_F(StockTest, WorkshopHoldsWhatWasPutIntoProductionUntilReceived)

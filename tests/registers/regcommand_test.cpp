@@ -1,3 +1,6 @@
+#include "store/book.h"
+
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -103,22 +106,80 @@ INSTANTIATE_TEST_SUITE_P(
             {QStringLiteral("ygCode=李四"), QStringLiteral("--user"), QStringLiteral("无权用户")}}),
     [](const auto &info) { return std::string(info.param.name); });
 
-TEST_F(RegCommandTest, DuplicateAndUnknownTableAreRefused)
+// A code longer than its column is stored cut, and the command says so; the
+// same command again changes that record, as it does for any code.
+TEST_F(RegCommandTest, CutCodeIsReportedAsStoredAndFoundAgain)
 {
-    ASSERT_EQ(
-        reg({QStringLiteral("put"), QStringLiteral("tCK"), QStringLiteral("ckCode=ABCDEFGHIJ")})
-            .code,
-        0);
-    // An eleven-character code is a new row, cut to ten characters when
-    // saved: the same code as the first.
-    CliResult r = reg({QStringLiteral("put"), QStringLiteral("tCK"),
-                       QStringLiteral("ckCode=ABCDEFGHIJK"), QStringLiteral("ckName=乙")});
-    EXPECT_EQ(r.code, 1);
-    EXPECT_TRUE(r.err.contains(QStringLiteral("重复"))) << r.err.toStdString();
+    CliResult r =
+        reg({QStringLiteral("put"), QStringLiteral("tCK"), QStringLiteral("ckCode=ABCDEFGHIJK")});
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.startsWith(QStringLiteral("已新增 tCK ABCDEFGHIJ（输入的“ABCDEFGHIJK”")))
+        << r.out.toStdString();
+    r = reg({QStringLiteral("put"), QStringLiteral("tCK"), QStringLiteral("ckCode=ABCDEFGHIJK"),
+             QStringLiteral("ckName=乙")});
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.startsWith(QStringLiteral("已修改 tCK ABCDEFGHIJ"))) << r.out.toStdString();
+    // A code pasted with its line break is the code without it.
+    r = reg({QStringLiteral("put"), QStringLiteral("tCK"), QStringLiteral("ckCode=ABCDEFGHIJ\r\n"),
+             QStringLiteral("ckName=丙")});
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.startsWith(QStringLiteral("已修改 tCK ABCDEFGHIJ"))) << r.out.toStdString();
+    const QJsonArray rows = list(QStringLiteral("tCK"));
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows[0].toObject().value(QStringLiteral("ckName")).toString(), QStringLiteral("丙"));
+
     r = reg({QStringLiteral("put"), QStringLiteral("tXX"), QStringLiteral("a=b")});
     EXPECT_EQ(r.code, 1);
-    r = reg({QStringLiteral("list"), QStringLiteral("tCK")});
-    EXPECT_EQ(r.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts).size(), 2) << r.out.toStdString();
+}
+
+// "--" ends the options, so a code may begin with dashes; a name that is
+// no user of the book acts as nobody.
+TEST_F(RegCommandTest, DoubleDashEndsTheOptionsAndUnknownUsersAreRefused)
+{
+    ASSERT_EQ(
+        reg({QStringLiteral("put"), QStringLiteral("tCK"), QStringLiteral("ckCode=--A")}).code, 0);
+    EXPECT_EQ(reg({QStringLiteral("delete"), QStringLiteral("tCK"), QStringLiteral("--A")}).code,
+              2);
+    const CliResult r =
+        reg({QStringLiteral("delete"), QStringLiteral("tCK"), QStringLiteral("--user"),
+             QStringLiteral("冒名"), QStringLiteral("--"), QStringLiteral("--A")});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_TRUE(r.err.contains(QStringLiteral("没有用户“冒名”"))) << r.err.toStdString();
+    EXPECT_EQ(reg({QStringLiteral("delete"), QStringLiteral("tCK"), QStringLiteral("--"),
+                   QStringLiteral("--A")})
+                  .code,
+              0);
+    EXPECT_TRUE(list(QStringLiteral("tCK")).isEmpty());
+}
+
+// What the database engine says, and the statement it refused, go to the
+// error log; the clerk reads the program's own words.
+TEST_F(RegCommandTest, EngineTextsGoToTheErrorLogNotToTheClerk)
+{
+    const struct {
+        const char *engine;
+        const char *said;
+    } cases[] = {{"attempt to write a readonly database", "只读"},
+                 {"unexpected engine trouble", "没有保存任何更改"}};
+    for (const auto &c : cases) {
+        {
+            auto open = qelvar::Book::open(book);
+            open->exec(QStringLiteral("DROP TRIGGER IF EXISTS refuse"));
+            open->exec(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON tCK BEGIN "
+                                      "SELECT RAISE(ABORT, '%1'); END")
+                           .arg(QString::fromLatin1(c.engine)));
+        }
+        const CliResult r =
+            reg({QStringLiteral("put"), QStringLiteral("tCK"), QStringLiteral("ckCode=K1")});
+        EXPECT_EQ(r.code, 1);
+        EXPECT_TRUE(r.err.contains(QString::fromUtf8(c.said))) << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains(QStringLiteral("错误日志"))) << r.err.toStdString();
+        EXPECT_FALSE(r.err.contains(QString::fromLatin1(c.engine))) << r.err.toStdString();
+        EXPECT_FALSE(r.err.contains(QStringLiteral("INSERT"))) << r.err.toStdString();
+        QFile log(qEnvironmentVariable("QELVAR_HOME") + QStringLiteral("/Errlog.txt"));
+        ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(log.readAll().contains(c.engine));
+    }
 }
 
 TEST_F(RegCommandTest, DeleteRemovesTheMaterialWithItsVariants)

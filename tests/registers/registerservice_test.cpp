@@ -1,5 +1,6 @@
 #include "registerfixture.h"
 
+#include "registers/productorderdefs.h"
 #include "session/rights.h"
 
 #include <QSqlQuery>
@@ -37,32 +38,50 @@ TEST_P(NormaliseTest, FillsOrCutsEachTypeAsTheFrameworkDoes)
 
 INSTANTIATE_TEST_SUITE_P(
     Types, NormaliseTest,
-    ::testing::Values(NormaliseCase{"LongTextCut", ColType::Text, 5,
-                                    QStringLiteral("一二三四五六七"), QStringLiteral("一二三四五")},
-                      NormaliseCase{"TextAtSizeKept", ColType::Text, 5,
-                                    QStringLiteral("一二三四五"), QStringLiteral("一二三四五")},
-                      NormaliseCase{"EmptyTextStays", ColType::Text, 5, QVariant(), QVariant()},
-                      NormaliseCase{"MemoNeverCut", ColType::Memo, 0,
-                                    QString(300, QLatin1Char('x')), QString(300, QLatin1Char('x'))},
-                      NormaliseCase{"EmptyDateTimeIsNow", ColType::DateTime, 0, QVariant(),
-                                    QStringLiteral("NOW")},
-                      NormaliseCase{"DateTimeKept", ColType::DateTime, 0,
-                                    QStringLiteral("2020-01-02 03:04:05"),
-                                    QStringLiteral("2020-01-02 03:04:05")},
-                      NormaliseCase{"EmptyBooleanFalse", ColType::Boolean, 0, QVariant(), false},
-                      NormaliseCase{"TrueKept", ColType::Boolean, 0, true, true},
-                      NormaliseCase{"EmptyIntegerZero", ColType::Integer, 0, QVariant(),
-                                    QVariant::fromValue<qint64>(0)},
-                      NormaliseCase{"EmptyMoneyZero", ColType::Currency, 0, QVariant(),
-                                    QVariant::fromValue<qint64>(0)},
-                      NormaliseCase{"MoneyKept", ColType::Currency, 0,
-                                    QVariant::fromValue<qint64>(125000),
-                                    QVariant::fromValue<qint64>(125000)},
-                      NormaliseCase{"EmptyDecimalZero", ColType::Decimal, 8, QVariant(),
-                                    QVariant::fromValue<qint64>(0)},
-                      NormaliseCase{"EmptyDoubleStays", ColType::Double, 0, QVariant(), QVariant()},
-                      NormaliseCase{"EmptyDateStays", ColType::Date, 0, QVariant(), QVariant()},
-                      NormaliseCase{"EmptyBlobStays", ColType::Binary, 0, QVariant(), QVariant()}),
+    ::testing::Values(
+        NormaliseCase{"LongTextCut", ColType::Text, 5, QStringLiteral("一二三四五六七"),
+                      QStringLiteral("一二三四五")},
+        NormaliseCase{"TextAtSizeKept", ColType::Text, 5, QStringLiteral("一二三四五"),
+                      QStringLiteral("一二三四五")},
+        NormaliseCase{"EmptyTextStays", ColType::Text, 5, QVariant(), QVariant()},
+        NormaliseCase{"MemoNeverCut", ColType::Memo, 0, QString(300, QLatin1Char('x')),
+                      QString(300, QLatin1Char('x'))},
+        NormaliseCase{"EmptyDateTimeIsNow", ColType::DateTime, 0, QVariant(),
+                      QStringLiteral("NOW")},
+        NormaliseCase{"DateTimeKept", ColType::DateTime, 0, QStringLiteral("2020-01-02 03:04:05"),
+                      QStringLiteral("2020-01-02 03:04:05")},
+        NormaliseCase{"EmptyBooleanFalse", ColType::Boolean, 0, QVariant(), false},
+        NormaliseCase{"TrueKept", ColType::Boolean, 0, true, true},
+        NormaliseCase{"EmptyIntegerZero", ColType::Integer, 0, QVariant(),
+                      QVariant::fromValue<qint64>(0)},
+        NormaliseCase{"EmptyMoneyZero", ColType::Currency, 0, QVariant(),
+                      QVariant::fromValue<qint64>(0)},
+        NormaliseCase{"MoneyKept", ColType::Currency, 0, QVariant::fromValue<qint64>(125000),
+                      QVariant::fromValue<qint64>(125000)},
+        NormaliseCase{"EmptyDecimalZero", ColType::Decimal, 8, QVariant(),
+                      QVariant::fromValue<qint64>(0)},
+        NormaliseCase{"EmptyDoubleStays", ColType::Double, 0, QVariant(), QVariant()},
+        NormaliseCase{"EmptyDateStays", ColType::Date, 0, QVariant(), QVariant()},
+        NormaliseCase{"EmptyBlobStays", ColType::Binary, 0, QVariant(), QVariant()},
+        // A code pasted from a spreadsheet cell, control
+        // characters, blanks around: the text it looks like.
+        NormaliseCase{"PastedLineBreakGoes", ColType::Text, 20, QStringLiteral("P04\r\n"),
+                      QStringLiteral("P04")},
+        NormaliseCase{"ControlCharactersGo", ColType::Text, 20, QStringLiteral("拉\t链\x01\u2028"),
+                      QStringLiteral("拉链")},
+        NormaliseCase{"BlanksTrimmed", ColType::Text, 20, QStringLiteral(" \u3000M01 "),
+                      QStringLiteral("M01")},
+        NormaliseCase{"MemoKeepsItsLines", ColType::Memo, 0, QStringLiteral("第一行\r\n第二行"),
+                      QStringLiteral("第一行\r\n第二行")},
+        // Cut by whole characters, never inside one.
+        NormaliseCase{"EmojiNotSplit", ColType::Text, 5, QStringLiteral("abcd\U0001F600"),
+                      QStringLiteral("abcd")},
+        NormaliseCase{"RareCjkNotSplit", ColType::Text, 3, QStringLiteral("一二\U00020000"),
+                      QStringLiteral("一二")},
+        NormaliseCase{"AccentStaysWithItsLetter", ColType::Text, 4, QStringLiteral("abce\u0301"),
+                      QStringLiteral("abc")},
+        NormaliseCase{"WholeEmojiKept", ColType::Text, 6, QStringLiteral("abcd\U0001F600"),
+                      QStringLiteral("abcd\U0001F600")}),
     [](const auto &info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------- saving on a book
@@ -91,6 +110,38 @@ TEST_F(RegisterSaveTest, LongSupplierNameIsStoredCutAndTheRowStamped)
     const DataSet &set = table->dataSet();
     EXPECT_EQ(set.value(set.currentRow(), col(*table, "csName")).toString(), name25.left(20));
     EXPECT_EQ(table->currentSaver(), QStringLiteral("张会计"));
+}
+
+// A code pasted with its line break is the code it looks like: typing it
+// again is a duplicate, told in the program's own words.
+TEST_F(RegisterSaveTest, PastedCodeIsStoredCleanAndTypedAgainIsADuplicate)
+{
+    auto table = openTable(ProductOrderDefs::products(
+        {QStringLiteral("类别一"), QStringLiteral("类别二"), QStringLiteral("类别三")}));
+    addRow(*table, {{"cpCode", QStringLiteral("P04\r\n")}, {"cpName", QStringLiteral("\t衬衫 ")}});
+    QSqlQuery q = run(QStringLiteral("SELECT cpCode, cpName FROM tCP"));
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toString(), QStringLiteral("P04"));
+    EXPECT_EQ(q.value(1).toString(), QStringLiteral("衬衫"));
+
+    ASSERT_TRUE(table->append());
+    ASSERT_TRUE(table->setText(col(*table, "cpCode"), QStringLiteral("P04")));
+    EXPECT_EQ(table->post(), RegisterTable::PostResult::Failed);
+    EXPECT_EQ(table->lastMessage(), QStringLiteral("产品“P04”重复：账册中已经有这个编号。"));
+    table->cancel();
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tCP")), 1);
+}
+
+// A name cut inside an emoji left half a character, stored as bytes that
+// are no UTF-8; the cut now keeps whole characters.
+TEST_F(RegisterSaveTest, TextCutToItsColumnStaysValidUtf8)
+{
+    auto table = openTable(materials());
+    const QString name = QString(29, QLatin1Char('a')) + QStringLiteral("\U0001F600");
+    addRow(*table, {{"clCode", QStringLiteral("M01")}, {"clName", name}});
+    EXPECT_EQ(book->scalar(QStringLiteral("SELECT hex(CAST(clName AS BLOB)) FROM tCL")).toString(),
+              QString::fromLatin1(QByteArray(29, 'a').toHex().toUpper()));
+    EXPECT_TRUE(CheckBookFile(path).isEmpty()) << CheckBookFile(path).join(u'\n').toStdString();
 }
 
 TEST_F(RegisterSaveTest, EmptyBaseSalaryIsZeroWhileEmptyDatesStayEmpty)

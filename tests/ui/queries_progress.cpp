@@ -472,7 +472,9 @@ private Q_SLOTS:
         connect(&timer, &QTimer::timeout, this, [&] {
             for (QWidget *top : QApplication::topLevelWidgets()) {
                 if (auto *box = qobject_cast<QMessageBox *>(top); box && box->isVisible()) {
-                    warning = box->text();
+                    // The notice of where the file went is no warning.
+                    if (box->objectName() != QLatin1String("exportDone"))
+                        warning = box->text();
                     box->done(0);
                     continue;
                 }

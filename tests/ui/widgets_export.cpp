@@ -7,6 +7,8 @@
 #include "widgets/gridmodel.h"
 #include "widgets/tvkqrygrid.h"
 
+#include <QAbstractButton>
+#include <QDesktopServices>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -66,6 +68,16 @@ bool sameLayout(const QList<GridColumn> &a, const QList<GridColumn> &b)
 
 } // namespace
 
+// Stands in for the desktop's file manager: notes the folders it is asked to
+// open.
+class UrlCatcher : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> opened;
+public Q_SLOTS:
+    void open(const QUrl &url) { opened << url; }
+};
+
 class WidgetsExportTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
@@ -121,13 +133,25 @@ private Q_SLOTS:
         const QString target = dir.filePath(QStringLiteral("单据明细"));
         bool answered = false;
         QString warning;
+        QString done;
+        UrlCatcher fileManager;
+        QDesktopServices::setUrlHandler(QStringLiteral("file"), &fileManager, "open");
         // The dialog is modal: answer it once it shows.
         QTimer timer;
         timer.setInterval(20);
         connect(&timer, &QTimer::timeout, this, [&] {
             for (QWidget *w : QApplication::topLevelWidgets()) {
-                // A message box would wait for ever: note it and close it.
-                if (auto *box = qobject_cast<QMessageBox *>(w); box && box->isVisible()) {
+                auto *box = qobject_cast<QMessageBox *>(w);
+                // The notice of the file written: open its folder.
+                if (box && box->isVisible() && box->objectName() == QLatin1String("exportDone")) {
+                    done = box->text();
+                    for (QAbstractButton *b : box->buttons())
+                        if (b->text() == QStringLiteral("打开所在文件夹"))
+                            QTest::mouseClick(b, Qt::LeftButton);
+                    continue;
+                }
+                // Any other message box would wait for ever: note it and close it.
+                if (box && box->isVisible()) {
                     warning = box->text();
                     box->done(0);
                     continue;
@@ -151,9 +175,14 @@ private Q_SLOTS:
                                            "FROM dCLRKmx WHERE sheetID = ?"),
                             nullptr, {1});
         timer.stop();
+        QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
         QVERIFY2(warning.isEmpty(), qPrintable(warning));
         QVERIFY(answered);
         QCOMPARE(written, target + QStringLiteral(".csv"));
+        // The clerk is told where the file went and can open its folder.
+        QVERIFY2(done.contains(QDir::toNativeSeparators(written)), qPrintable(done));
+        QCOMPARE(fileManager.opened,
+                 QList<QUrl>{QUrl::fromLocalFile(QFileInfo(written).absolutePath())});
         QFile file(written);
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(),
