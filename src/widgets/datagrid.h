@@ -9,7 +9,9 @@
 #include <functional>
 
 class QAction;
+class QHeaderView;
 class QMenu;
+class QScrollBar;
 
 namespace qelvar {
 
@@ -117,6 +119,7 @@ private:
     void syncCurrentFromSet();
     void sortBy(int column, bool descending);
     void applyColumnLayout();
+    static void fitScrollBar(QScrollBar *bar, QHeaderView *header, int room, ScrollMode mode);
 
     GridModel *m_model = nullptr;
     GridDelegate *m_delegate = nullptr;

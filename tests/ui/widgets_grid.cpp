@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -50,6 +51,30 @@ QColor cellBackground(DataGrid &grid, int row, int column)
     const QImage image = grid.viewport()->grab().toImage();
     return image.pixelColor(r.right() - 3, r.top() + 3);
 }
+
+// Counts the layouts of a grid's viewport. Past `limit` it hides the grid,
+// which ends a layout that keeps setting itself off again, so the test
+// reports the loop instead of hanging in it.
+class LayoutCounter : public QObject {
+public:
+    LayoutCounter(DataGrid &grid, int limit) : m_grid(grid), m_limit(limit)
+    {
+        grid.viewport()->installEventFilter(this);
+    }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Resize && ++count > m_limit && m_grid.isVisible())
+            m_grid.hide();
+        return false;
+    }
+
+private:
+    DataGrid &m_grid;
+    int m_limit;
+};
 
 } // namespace
 
@@ -379,6 +404,59 @@ private Q_SLOTS:
         clickTitle(3);
         QCOMPARE(set->sortText(), QStringLiteral("shCode ASC"));
         QCOMPARE(grid.gridModel()->sortMarker(1), GridModel::SortMarker::None);
+    }
+
+    // A grid with a footer settles after a resize, whatever the size: most
+    // interesting are the heights where the rows fit only without the
+    // footer's row, and the widths where the columns fit only without a
+    // vertical scroll bar.
+    void resizingSettles_data()
+    {
+        QTest::addColumn<bool>("stretchLast");
+        QTest::addColumn<bool>("hideColumn");
+        QTest::newRow("plain") << false << false;
+        QTest::newRow("last column stretched") << true << false;
+        QTest::newRow("hidden column") << false << true;
+    }
+    void resizingSettles()
+    {
+        QFETCH(bool, stretchLast);
+        QFETCH(bool, hideColumn);
+        auto set = makeLines();
+        TVkQryGrid grid;
+        grid.setDataSet(set.get());
+        grid.horizontalHeader()->setStretchLastSection(stretchLast);
+        grid.setColumnHidden(2, hideColumn);
+        grid.resize(300, 200);
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        int columns = 0;
+        for (int c = 0; c < grid.model()->columnCount(); ++c)
+            columns += grid.isColumnHidden(c) ? 0 : grid.columnWidth(c);
+        const int rows = grid.model()->rowCount() * grid.defaultRowHeight();
+        const int frame = 2 * grid.frameWidth();
+        const int titles = grid.horizontalHeader()->height();
+        const int indicator = grid.verticalHeader()->width();
+        const int bar = grid.style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, &grid);
+        for (int width : {columns + indicator + frame - 1, columns + indicator + frame + bar / 2,
+                          columns + indicator + frame + bar + 1})
+            for (int height = rows + titles + frame - 2;
+                 height <= rows + titles + frame + grid.defaultRowHeight() + bar + 2; ++height) {
+                grid.resize(width, height);
+                LayoutCounter layouts(grid, 20);
+                for (int i = 0; i < 40; ++i)
+                    QCoreApplication::processEvents();
+                QVERIFY2(layouts.count <= 20, qPrintable(QStringLiteral("%1×%2 never settles")
+                                                             .arg(width)
+                                                             .arg(height)));
+                // Settled: nothing more happens.
+                const int settled = layouts.count;
+                for (int i = 0; i < 10; ++i)
+                    QCoreApplication::processEvents();
+                QCOMPARE(layouts.count, settled);
+                // And the footer lies under the last row that shows.
+                QCOMPARE(grid.footerRect().top(), grid.viewport()->geometry().bottom() + 1);
+            }
     }
 
 private:
