@@ -69,6 +69,9 @@ DataGrid::DataGrid(QWidget *parent) : QTableView(parent)
         layoutOverlays();
     });
     connect(m_model, &GridModel::footerChanged, m_footer, qOverload<>(&QWidget::update));
+    // After the view has taken in the rows whose sums changed.
+    connect(m_model, &GridModel::footerChanged, this, &DataGrid::widenForFooters,
+            Qt::QueuedConnection);
     connect(m_model, &GridModel::editRefused, this, &DataGrid::reportError);
     connect(m_model, &QAbstractItemModel::modelReset, this, &DataGrid::applyColumnLayout);
     // The row header is widened once the view has taken in the new rows;
@@ -148,7 +151,30 @@ void DataGrid::applyColumnLayout()
         if (columns.at(c).visible)
             setColumnWidth(c, columns.at(c).width);
     }
+    widenForFooters();
     m_footer->update();
+}
+
+void DataGrid::widenForFooters()
+{
+    if (m_footerRows == 0)
+        return;
+    const QFontMetrics metrics = m_footer->fontMetrics();
+    for (int c = 0; c < m_model->columnCount(); ++c) {
+        if (isColumnHidden(c))
+            continue;
+        const QString text = footerText(c);
+        const int needed = metrics.horizontalAdvance(text) + kFooterPadding + 1;
+        if (!text.isEmpty() && columnWidth(c) < needed)
+            setColumnWidth(c, needed);
+    }
+}
+
+QString DataGrid::footerShownText(int column) const
+{
+    const int room = columnWidth(column) - kFooterPadding;
+    return m_footer->fontMetrics().elidedText(footerText(column), Qt::ElideRight,
+                                              std::max(0, room));
 }
 
 QString DataGrid::selectedField() const

@@ -406,6 +406,45 @@ private Q_SLOTS:
         QCOMPARE(grid.gridModel()->sortMarker(1), GridModel::SortMarker::None);
     }
 
+    // A sum wider than its column widens the column; a column the clerk
+    // narrows afterwards shows the sum cut at its end with an ellipsis,
+    // never without its leading digits.
+    void footerSumsAreNeverCutInFront()
+    {
+        auto set = std::make_unique<DataSet>();
+        set->setFields({DataField{QStringLiteral("clCode"), ColType::Text, 20, QStringLiteral("材料")},
+                        DataField{QStringLiteral("amt"), ColType::Decimal, 13, QStringLiteral("数量")}});
+        set->addRecord({QStringLiteral("M1"), QStringLiteral("9999.9")});
+        set->addRecord({QStringLiteral("M2"), QStringLiteral("2855.5")});
+        set->open();
+        TVkQryGrid grid;
+        grid.setDataSet(set.get());
+        grid.setGridColumns({GridColumn{QStringLiteral("clCode"), {}, 60},
+                             GridColumn{QStringLiteral("amt"), {}, 40, true, QStringLiteral("#.####")}});
+        grid.resize(300, 200);
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        QCoreApplication::processEvents();
+        QCOMPARE(grid.footerText(1), QStringLiteral("12855.4"));
+        QCOMPARE(grid.footerShownText(1), QStringLiteral("12855.4"));
+        const QFontMetrics metrics(grid.font());
+        QVERIFY(grid.footerCellRect(1).width() - DataGrid::kFooterPadding >=
+                metrics.horizontalAdvance(QStringLiteral("12855.4")));
+
+        // More rows, a larger sum: wider again.
+        set->append();
+        set->setText(0, QStringLiteral("M3"));
+        set->setText(1, QStringLiteral("987654.3"));
+        set->post();
+        QCoreApplication::processEvents();
+        QCOMPARE(grid.footerShownText(1), QStringLiteral("1000509.7"));
+
+        grid.setColumnWidth(1, 30);
+        const QString shown = grid.footerShownText(1);
+        QVERIFY(shown.endsWith(QChar(0x2026)));
+        QVERIFY(QStringLiteral("1000509.7").startsWith(shown.chopped(1)));
+    }
+
     // A grid with a footer settles after a resize, whatever the size: most
     // interesting are the heights where the rows fit only without the
     // footer's row, and the widths where the columns fit only without a
