@@ -39,8 +39,10 @@ void GridFooter::paintEvent(QPaintEvent *)
         if (text.isEmpty())
             continue;
         painter.setPen(pal.color(QPalette::ButtonText));
+        // Sums stand under the digits of their column, a caption in the middle.
+        const bool caption = !model->columns().at(c).footerCaption.isEmpty();
         painter.drawText(cell.adjusted(2, 0, -(DataGrid::kFooterPadding - 2), 0),
-                         Qt::AlignVCenter | Qt::AlignRight, text);
+                         Qt::AlignVCenter | (caption ? Qt::AlignHCenter : Qt::AlignRight), text);
     }
 }
 

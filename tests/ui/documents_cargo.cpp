@@ -182,6 +182,9 @@ private Q_SLOTS:
         QCOMPARE(grid->gridModel()->rowCount(), 2);
         QCOMPARE(footer(grid, QStringLiteral("amt")), QStringLiteral("12.5"));
         QCOMPARE(footer(grid, QStringLiteral("actMoney")), QStringLiteral("0.00"));
+        // Under the article column the footer names what the row holds.
+        QCOMPARE(footer(grid, QStringLiteral("clCode")), QStringLiteral("合计"));
+        QCOMPARE(grid->footerShownText(0), QStringLiteral("合计"));
         // A price typed into the grid gives the amount when the line is posted.
         grid->setCurrentIndex(cell(grid, 0, QStringLiteral("actPrice")));
         QVERIFY(grid->gridModel()->setData(cell(grid, 0, QStringLiteral("actPrice")),

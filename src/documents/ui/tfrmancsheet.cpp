@@ -223,8 +223,10 @@ void TFrmAncSheet::createBody()
     GrdBody->setDataSet(&m_lines->dataSet());
     GrdBody->setFooterRowCount(1);
     const QString material = kind().material ? QStringLiteral("0.####") : QString();
+    GridColumn article{m_lines->articleField(), kind().articleCaption, 100, true, {}, false, true};
+    article.footerCaption = QStringLiteral("合计");
     GrdBody->setGridColumns({
-        {m_lines->articleField(), kind().articleCaption, 100, true, {}, false, true},
+        article,
         {QStringLiteral("shCode"), QStringLiteral("色号"), 70, true, {}, false, true},
         {QStringLiteral("cmCode"), QStringLiteral("尺码"), 50, true, {}, false, true},
         {QStringLiteral("xhCode"), QStringLiteral("型号"), 40, true, {}, false, true},
