@@ -380,6 +380,53 @@ private Q_SLOTS:
         QCOMPARE(first.actMoney, first.quantity * Decimal4::fromRaw(price));
     }
 
+    // Lines come in the order of the editor's table (colours down, sizes
+    // across, as registered), and keep it when a further material is added
+    // and the editor is closed.
+    void linesKeepTheTableOrder()
+    {
+        auto form = openClrk();
+        newWithHead(*form);
+        const auto order = [&] {
+            QStringList out;
+            for (int r = 0; r < form->lineSet().dataSet().recordCount(); ++r) {
+                const CargoLine l = form->lineSet().lineAt(r);
+                out << l.article + l.shCode + l.cmCode;
+            }
+            return out.join(u' ');
+        };
+        QStringList seen;
+        ModalScript script;
+        script.then([&](QWidget *w) {
+            auto *editor = qobject_cast<TFrmModEditDDdtl *>(w);
+            if (!editor)
+                return false;
+            QTimer::singleShot(0, editor, [&, editor] {
+                editor->chooseItem(QStringLiteral("M1"));
+                QTableView *grid = editor->grid();
+                grid->setCurrentIndex(variantCell(editor->table(), QStringLiteral("红"),
+                                                  QStringLiteral("S")));
+                for (const char *value : {"1", "2", "3", "4"}) {
+                    QTest::keyClicks(QApplication::focusWidget(), QLatin1String(value));
+                    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+                }
+                editor->BtnOKClick();
+                seen << order();
+                editor->chooseItem(QStringLiteral("M2"));
+                QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("5"));
+                editor->BtnOKClick();
+                seen << order();
+                editor->reject();
+            });
+            return true;
+        });
+        form->DoShowMxEdit();
+        QVERIFY(script.done());
+        seen << order();
+        const QString m1 = QStringLiteral("M1红S M1红M M1蓝S M1蓝M");
+        QCOMPARE(seen, (QStringList{m1, m1 + QStringLiteral(" M2"), m1 + QStringLiteral(" M2")}));
+    }
+
     void productWindowsHaveNoPriceOption()
     {
         auto form = std::make_unique<TFrmMDIdCPRK>(*book->session);

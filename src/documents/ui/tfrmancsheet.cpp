@@ -501,8 +501,10 @@ void TFrmAncSheet::DoShowMxEdit()
     editor.exec();
     m_lines->reload();
     try {
-        set.setSortText(m_lines->articleField() +
-                        QStringLiteral(" ASC, shCode ASC, cmCode ASC, xhCode ASC"));
+        // By article only: the sort is stable, so each article's lines keep
+        // the order of the editor's table (colours and sizes as registered,
+        // where sorting their codes would put M before S).
+        set.setSortText(m_lines->articleField() + QStringLiteral(" ASC"));
         GrdBody->gridModel()->clearSortMarkers();
     } catch (const StoreError &e) {
         MsgWarn(e.message(), this);
