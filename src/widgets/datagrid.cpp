@@ -578,6 +578,22 @@ void DataGrid::fitScrollBar(QScrollBar *bar, QHeaderView *header, int room, Scro
     }
 }
 
+void DataGrid::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint)
+{
+    // The view takes the focus back from an editor that had it only when the
+    // window is active. An editor closed while a message box is up (a value
+    // refused as the cell is left) would leave its window without a focus
+    // widget, and a window that comes back without one hands the focus to
+    // the first widget of its chain -- on the main window another
+    // document's window, which then comes to the front.
+    QWidget *focus = window()->focusWidget();
+    const bool owned = editor && focus && (focus == editor || editor->isAncestorOf(focus));
+    QTableView::closeEditor(editor, hint);
+    QWidget *now = window()->focusWidget();
+    if (owned && (!now || now == editor || editor->isAncestorOf(now)))
+        setFocus(Qt::OtherFocusReason);
+}
+
 void DataGrid::scrollContentsBy(int dx, int dy)
 {
     QTableView::scrollContentsBy(dx, dy);
