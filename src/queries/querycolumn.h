@@ -14,11 +14,16 @@ struct QueryColumn {
     int scale = -1;      // decimal places of a stored fixed-point value; -1 none
     bool footerSum = false;
 
-    // The footer shows every digit the pattern may show: "#" becomes "0".
+    // The footer shows a sum the way the column's cells show a value: the
+    // same optional places ("#.####" shows 87.7 as "87.7" in both), only a
+    // whole part that is always there, so a zero sum reads "0", not blank.
     QString footerFormat() const
     {
         QString f = format;
-        f.replace(QLatin1Char('#'), QLatin1Char('0'));
+        const qsizetype point = f.indexOf(QLatin1Char('.'));
+        for (qsizetype i = 0; i < (point < 0 ? f.size() : point); ++i)
+            if (f.at(i) == QLatin1Char('#'))
+                f[i] = QLatin1Char('0');
         return f;
     }
 };

@@ -300,8 +300,10 @@ std::vector<VariantLine> VariantQtyTable::usedLines() const
     std::vector<VariantLine> out;
     if (!hasItem())
         return out;
-    for (int column = fixedColumns(); column < columnCount(); ++column)
-        for (int row = fixedRows(); row < rowCount(); ++row) {
+    // In reading order, the order the clerk fills the table in: the lines of
+    // a document then stand in the order of the table.
+    for (int row = fixedRows(); row < rowCount(); ++row)
+        for (int column = fixedColumns(); column < columnCount(); ++column) {
             const QString text = cellText(row, column).trimmed();
             if (text.isEmpty())
                 continue;

@@ -72,7 +72,7 @@ public:
     bool isStale(int row, int column) const;
 
     // The lines the table holds: every cell whose text is a non-zero
-    // quantity, column by column and within a column row by row.
+    // quantity, row by row and within a row from left to right.
     std::vector<VariantLine> usedLines() const;
     // "确定添加": replaces the item's lines by usedLines() and reads the
     // table back. Without an item it throws RuleError with

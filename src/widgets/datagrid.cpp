@@ -10,6 +10,7 @@
 #include "widgets/msgbox.h"
 #include "widgets/resbitmap.h"
 
+#include <QAbstractButton>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMenu>
@@ -74,6 +75,9 @@ DataGrid::DataGrid(QWidget *parent) : QTableView(parent)
         layoutOverlays();
     });
     connect(m_model, &GridModel::footerChanged, m_footer, qOverload<>(&QWidget::update));
+    // After the view has taken in the rows whose sums changed.
+    connect(m_model, &GridModel::footerChanged, this, &DataGrid::widenForFooters,
+            Qt::QueuedConnection);
     connect(m_model, &GridModel::editRefused, this, &DataGrid::reportError);
     connect(m_model, &QAbstractItemModel::modelReset, this, &DataGrid::applyColumnLayout);
     // The row header is widened once the view has taken in the new rows;
@@ -153,7 +157,30 @@ void DataGrid::applyColumnLayout()
         if (columns.at(c).visible)
             setColumnWidth(c, columns.at(c).width);
     }
+    widenForFooters();
     m_footer->update();
+}
+
+void DataGrid::widenForFooters()
+{
+    if (m_footerRows == 0)
+        return;
+    const QFontMetrics metrics = m_footer->fontMetrics();
+    for (int c = 0; c < m_model->columnCount(); ++c) {
+        if (isColumnHidden(c))
+            continue;
+        const QString text = footerText(c);
+        const int needed = metrics.horizontalAdvance(text) + kFooterPadding + 1;
+        if (!text.isEmpty() && columnWidth(c) < needed)
+            setColumnWidth(c, needed);
+    }
+}
+
+QString DataGrid::footerShownText(int column) const
+{
+    const int room = columnWidth(column) - kFooterPadding;
+    return m_footer->fontMetrics().elidedText(footerText(column), Qt::ElideRight,
+                                              std::max(0, room));
 }
 
 QString DataGrid::selectedField() const
@@ -463,30 +490,61 @@ void DataGrid::updateGeometries()
     if (m_inGeometry)
         return;
     const QScopedValueRollback<bool> guard(m_inGeometry, true);
-    // The table view lays out its headers and scroll bars for a viewport
-    // reaching the bottom; the footer takes one row off it, after which the
-    // vertical range is made to fit the shorter viewport. Showing a scroll
-    // bar changes the viewport again, hence the second pass.
-    for (int pass = 0; pass < 3; ++pass) {
-        const QSize before = viewport()->size();
-        QTableView::updateGeometries();
-        const int footer = m_footerRows > 0 ? defaultRowHeight() : 0;
-        const QMargins margins = viewportMargins();
-        if (margins.bottom() != footer)
-            setViewportMargins(margins.left(), margins.top(), margins.right(), footer);
-        if (footer > 0) {
-            const QRect port = viewport()->geometry();
-            if (verticalHeader()->isVisible())
-                verticalHeader()->setGeometry(port.left() - verticalHeader()->width(), port.top(),
-                                              verticalHeader()->width(), port.height());
-            const int rows = m_model->rowCount();
-            const int fit = std::max(1, port.height() / std::max(1, defaultRowHeight()));
-            verticalScrollBar()->setPageStep(fit);
-            verticalScrollBar()->setRange(0, std::max(0, rows - fit));
-        }
-        if (viewport()->size() == before)
-            break;
+    // The table view's own layout knows nothing of the footer: it sets the
+    // bottom margin back to 0 and sizes the scroll bars for a viewport
+    // reaching the bottom. Correcting that afterwards changed margins and
+    // scroll ranges twice on every pass, and the scroll area answers a
+    // changed range by laying out its viewport again later (a queued call),
+    // which resized the grid, which laid it out again -- without end on
+    // lists whose rows fit only without the footer. So the whole layout is
+    // done here, once, with the footer's row taken off the viewport.
+    QHeaderView *rows = verticalHeader();
+    QHeaderView *titles = horizontalHeader();
+    int left = 0;
+    if (!rows->isHidden())
+        left = std::min(std::max(rows->minimumWidth(), rows->sizeHint().width()),
+                        rows->maximumWidth());
+    int top = 0;
+    if (!titles->isHidden())
+        top = std::min(std::max(titles->minimumHeight(), titles->sizeHint().height()),
+                       titles->maximumHeight());
+    const int bottom = m_footerRows > 0 ? defaultRowHeight() : 0;
+    const bool reverse = isRightToLeft();
+    setViewportMargins(reverse ? 0 : left, top, reverse ? left : 0, bottom);
+
+    const QRect port = viewport()->geometry();
+    const int rowsLeft = reverse ? port.right() + 1 : port.left() - left;
+    rows->setGeometry(rowsLeft, port.top(), left, port.height());
+    if (rows->isHidden())
+        QMetaObject::invokeMethod(rows, "updateGeometries");
+    titles->setGeometry(port.left(), port.top() - top, port.width(), top);
+    if (titles->isHidden())
+        QMetaObject::invokeMethod(titles, "updateGeometries");
+    if (auto *corner = findChild<QAbstractButton *>(QString(), Qt::FindDirectChildrenOnly)) {
+        corner->setHidden(rows->isHidden() || titles->isHidden());
+        corner->setGeometry(rowsLeft, port.top() - top, left, top);
     }
+
+    // The scroll ranges for this viewport; when everything fits into the
+    // largest viewport the bars may leave, they are sized for that one, so
+    // a bar never keeps itself shown.
+    QSize room = viewport()->size();
+    const QSize most = maximumViewportSize();
+    if (most.width() >= titles->length() && most.height() >= rows->length())
+        room = most;
+    fitScrollBar(horizontalScrollBar(), titles, room.width(), horizontalScrollMode());
+    fitScrollBar(verticalScrollBar(), rows, room.height(), verticalScrollMode());
+    if (verticalScrollMode() == ScrollPerItem) {
+        QScrollBar *bar = verticalScrollBar();
+        if (bar->maximum() > 0 && bar->value() == bar->maximum())
+            rows->setOffsetToLastSection();
+        else
+            rows->setOffsetToSectionPosition(bar->value());
+    } else {
+        rows->setOffset(verticalScrollBar()->value());
+    }
+    QAbstractItemView::updateGeometries();
+
     m_footer->setVisible(m_footerRows > 0);
     if (m_footerRows > 0) {
         m_footer->setGeometry(footerRect());
@@ -494,6 +552,52 @@ void DataGrid::updateGeometries()
         m_footer->update();
     }
     layoutOverlays();
+}
+
+void DataGrid::fitScrollBar(QScrollBar *bar, QHeaderView *header, int room, ScrollMode mode)
+{
+    // How many sections, counted from the end, fit into the room: the last
+    // page of the list.
+    const int count = header->count();
+    int fitting = 0;
+    for (int length = 0, visual = count - 1; visual >= 0; --visual) {
+        const int logical = header->logicalIndex(visual);
+        if (header->isSectionHidden(logical))
+            continue;
+        length += header->sectionSize(logical);
+        if (length > room)
+            break;
+        ++fitting;
+    }
+    fitting = std::max(fitting, 1);
+    if (mode == ScrollPerItem) {
+        const int shown = count - header->hiddenSectionCount();
+        bar->setRange(0, std::max(0, shown - fitting));
+        bar->setPageStep(fitting);
+        bar->setSingleStep(1);
+        if (fitting >= shown)
+            header->setOffset(0);
+    } else {
+        bar->setPageStep(room);
+        bar->setRange(0, std::max(0, header->length() - room));
+        bar->setSingleStep(std::max(room / (fitting + 1), 2));
+    }
+}
+
+void DataGrid::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint)
+{
+    // The view takes the focus back from an editor that had it only when the
+    // window is active. An editor closed while a message box is up (a value
+    // refused as the cell is left) would leave its window without a focus
+    // widget, and a window that comes back without one hands the focus to
+    // the first widget of its chain -- on the main window another
+    // document's window, which then comes to the front.
+    QWidget *focus = window()->focusWidget();
+    const bool owned = editor && focus && (focus == editor || editor->isAncestorOf(focus));
+    QTableView::closeEditor(editor, hint);
+    QWidget *now = window()->focusWidget();
+    if (owned && (!now || now == editor || editor->isAncestorOf(now)))
+        setFocus(Qt::OtherFocusReason);
 }
 
 void DataGrid::scrollContentsBy(int dx, int dy)

@@ -9,7 +9,9 @@
 #include <functional>
 
 class QAction;
+class QHeaderView;
 class QMenu;
+class QScrollBar;
 
 namespace qelvar {
 
@@ -52,6 +54,12 @@ public:
     QRect footerRect() const;
     QString footerText(int column) const;
     QRect footerCellRect(int column) const;
+    // The footer text as the cell shows it: whole, or cut at its end with an
+    // ellipsis when the column was made too narrow for it -- never missing
+    // its leading digits. A column is widened to its footer whenever the
+    // sums or the columns change.
+    QString footerShownText(int column) const;
+    static constexpr int kFooterPadding = 6;
 
     void setDefaultRowHeight(int pixels);
     int defaultRowHeight() const;
@@ -100,6 +108,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void scrollContentsBy(int dx, int dy) override;
+    void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override;
     void resizeEvent(QResizeEvent *event) override;
 
     void reportError(const QString &message);
@@ -117,6 +126,8 @@ private:
     void syncCurrentFromSet();
     void sortBy(int column, bool descending);
     void applyColumnLayout();
+    void widenForFooters();
+    static void fitScrollBar(QScrollBar *bar, QHeaderView *header, int room, ScrollMode mode);
 
     GridModel *m_model = nullptr;
     GridDelegate *m_delegate = nullptr;

@@ -18,6 +18,7 @@ struct GridColumn {
     bool readOnly = false;
     QStringList pickList = {}; // values offered by the cell's drop-down
     QString footerFormat = {}; // pattern of the footer sum; empty: displayFormat
+    QString footerCaption = {}; // a fixed word in the footer instead of a sum
 };
 
 } // namespace qelvar

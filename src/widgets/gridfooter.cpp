@@ -35,11 +35,14 @@ void GridFooter::paintEvent(QPaintEvent *)
             continue;
         painter.setPen(pal.color(QPalette::Mid));
         painter.drawLine(cell.right(), 1, cell.right(), area.height());
-        const QString text = model->footerText(c);
+        const QString text = m_grid->footerShownText(c);
         if (text.isEmpty())
             continue;
         painter.setPen(pal.color(QPalette::ButtonText));
-        painter.drawText(cell.adjusted(2, 0, -4, 0), Qt::AlignVCenter | Qt::AlignRight, text);
+        // Sums stand under the digits of their column, a caption in the middle.
+        const bool caption = !model->columns().at(c).footerCaption.isEmpty();
+        painter.drawText(cell.adjusted(2, 0, -(DataGrid::kFooterPadding - 2), 0),
+                         Qt::AlignVCenter | (caption ? Qt::AlignHCenter : Qt::AlignRight), text);
     }
 }
 

@@ -182,8 +182,8 @@ QString GridModel::footerText(int column) const
         m_footer.clear();
         for (int c = 0; c < m_columns.size(); ++c) {
             const int f = m_fields.at(c);
-            QString text;
-            if (m_set && f >= 0 && m_columns.at(c).footerSum && m_set->field(f).isNumeric() &&
+            QString text = m_columns.at(c).footerCaption;
+            if (text.isEmpty() && m_set && f >= 0 && m_columns.at(c).footerSum && m_set->field(f).isNumeric() &&
                 m_set->field(f).type != ColType::AutoNumber) {
                 try {
                     const GridColumn &column = m_columns.at(c);

@@ -42,8 +42,8 @@ public:
     void setSortMarker(int column, SortMarker marker);
     void clearSortMarkers();
 
-    // The footer text of a column: its sum in the column's pattern, cached
-    // until the rows change.
+    // The footer text of a column: its fixed caption, or its sum in the
+    // column's pattern, cached until the rows change.
     QString footerText(int column) const;
 
     int rowCount(const QModelIndex &parent = {}) const override;

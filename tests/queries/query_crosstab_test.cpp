@@ -39,8 +39,8 @@ TEST_F(CrossTabTest, OneColumnPerColourAfterTheTotals)
     EXPECT_EQ(captions(r), (QStringList{"材料", "数量", "金额", "(无色号)", "红", "蓝"}));
     EXPECT_EQ(r.groupCount(), 1);
     EXPECT_EQ(rows(r), (QStringList{"M1|17|170|2|10|5", "M2|3|9||3|"}));
-    EXPECT_EQ(r.footerText(4), QStringLiteral("13.0000"));
-    EXPECT_EQ(r.footerText(3), QStringLiteral("2.0000"));
+    EXPECT_EQ(r.footerText(4), QStringLiteral("13"));
+    EXPECT_EQ(r.footerText(3), QStringLiteral("2"));
     EXPECT_EQ(r.displayText(1, 3), QString());
 }
 

@@ -73,7 +73,7 @@ TEST_F(StockTest, TraceGivesTheOpeningBalanceAndTheMovementsSince)
     EXPECT_EQ(t.rows.valueText(0, qty), QStringLiteral("-30"));
     EXPECT_EQ(t.rows.valueText(1, 1), QStringLiteral("CLTC"));
     EXPECT_EQ(t.rows.valueText(1, qty), QStringLiteral("-20"));
-    EXPECT_EQ(t.rows.footerText(qty), QStringLiteral("-50.0000"));
+    EXPECT_EQ(t.rows.footerText(qty), QStringLiteral("-50"));
     EXPECT_EQ(HistoryTrace::KindName(t.rows.valueText(0, 1)), QStringLiteral("材料调拨"));
 
     // The receiving side sees the transfer as +30.

@@ -38,7 +38,7 @@ TEST_F(SummaryTest, WithoutGroupingOneRowOfTotals)
     EXPECT_EQ(rows(r), QStringList{"119|170"});
     EXPECT_EQ(r.groupCount(), 0);
     EXPECT_EQ(r.displayText(0, 1), QStringLiteral("170.00"));
-    EXPECT_EQ(r.footerText(0), QStringLiteral("119.0000"));
+    EXPECT_EQ(r.footerText(0), QStringLiteral("119"));
     EXPECT_EQ(r.footerText(1), QStringLiteral("170.00"));
 
     // Nothing in range is still one row, of zeros.

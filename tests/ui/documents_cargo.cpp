@@ -12,6 +12,7 @@
 #include "documents/ui/sheettitlestrip.h"
 #include "documents/ui/tfrmmdidclrk.h"
 #include "documents/ui/tfrmmdidcprk.h"
+#include "session/ui/tfrmmain.h"
 #include "exchange/dataset.h"
 #include "registers/ui/tfrmmodeditdddtl.h"
 #include "registers/variantqtytable.h"
@@ -21,8 +22,12 @@
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QInputMethodEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QTableView>
@@ -184,6 +189,9 @@ private Q_SLOTS:
         QCOMPARE(grid->gridModel()->rowCount(), 2);
         QCOMPARE(footer(grid, QStringLiteral("amt")), QStringLiteral("12.5"));
         QCOMPARE(footer(grid, QStringLiteral("actMoney")), QStringLiteral("0.00"));
+        // Under the article column the footer names what the row holds.
+        QCOMPARE(footer(grid, QStringLiteral("clCode")), QStringLiteral("合计"));
+        QCOMPARE(grid->footerShownText(0), QStringLiteral("合计"));
         // A price typed into the grid gives the amount when the line is posted.
         grid->setCurrentIndex(cell(grid, 0, QStringLiteral("actPrice")));
         QVERIFY(grid->gridModel()->setData(cell(grid, 0, QStringLiteral("actPrice")),
@@ -444,6 +452,139 @@ private Q_SLOTS:
         const CargoLine first = form->lineSet().lineAt(0);
         QCOMPARE(first.actPrice.raw(), price);
         QCOMPARE(first.actMoney, first.quantity * Decimal4::fromRaw(price));
+    }
+
+    // Lines come in the order of the editor's table (colours down, sizes
+    // across, as registered), and keep it when a further material is added
+    // and the editor is closed.
+    void linesKeepTheTableOrder()
+    {
+        auto form = openClrk();
+        newWithHead(*form);
+        const auto order = [&] {
+            QStringList out;
+            for (int r = 0; r < form->lineSet().dataSet().recordCount(); ++r) {
+                const CargoLine l = form->lineSet().lineAt(r);
+                out << l.article + l.shCode + l.cmCode;
+            }
+            return out.join(u' ');
+        };
+        QStringList seen;
+        ModalScript script;
+        script.then([&](QWidget *w) {
+            auto *editor = qobject_cast<TFrmModEditDDdtl *>(w);
+            if (!editor)
+                return false;
+            QTimer::singleShot(0, editor, [&, editor] {
+                editor->chooseItem(QStringLiteral("M1"));
+                QTableView *grid = editor->grid();
+                grid->setCurrentIndex(variantCell(editor->table(), QStringLiteral("红"),
+                                                  QStringLiteral("S")));
+                for (const char *value : {"1", "2", "3", "4"}) {
+                    QTest::keyClicks(QApplication::focusWidget(), QLatin1String(value));
+                    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+                }
+                editor->BtnOKClick();
+                seen << order();
+                editor->chooseItem(QStringLiteral("M2"));
+                QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("5"));
+                editor->BtnOKClick();
+                seen << order();
+                editor->reject();
+            });
+            return true;
+        });
+        form->DoShowMxEdit();
+        QVERIFY(script.done());
+        seen << order();
+        const QString m1 = QStringLiteral("M1红S M1红M M1蓝S M1蓝M");
+        QCOMPARE(seen, (QStringList{m1, m1 + QStringLiteral(" M2"), m1 + QStringLiteral(" M2")}));
+    }
+
+    // A remark longer than its 20 characters, typed into the grid, is kept
+    // cut to 20 -- not refused and lost.
+    void longRemarkIsCutNotRefused()
+    {
+        auto form = openClrk();
+        newWithHead(*form);
+        addM1Lines(*form);
+        form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+        TVkDBGrid *grid = form->bodyGrid();
+        grid->setFocus();
+        grid->setCurrentIndex(cell(grid, 0, QStringLiteral("rowmark")));
+        const QString typed = QStringLiteral("5月2日送货时外包装有破损请核对数量和颜色是否一致");
+        QVERIFY(typed.size() > 20);
+        ModalScript watch;
+        watch.message();
+        // Digits from the keyboard (the first opens the cell), Chinese as an
+        // input method hands it over.
+        for (const QChar c : typed) {
+            QWidget *focus = QApplication::focusWidget();
+            if (c.unicode() < 128) {
+                QTest::keyClicks(focus, QString(c));
+            } else {
+                QInputMethodEvent commit;
+                commit.setCommitString(QString(c));
+                QCoreApplication::sendEvent(focus, &commit);
+            }
+        }
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        // Enter in the last column moves on to the next line, which posts
+        // this one: the remark is cut, nothing is refused.
+        QCOMPARE(form->lineSet().lineAt(0).rowmark, typed.left(20));
+        QCoreApplication::processEvents();
+        QVERIFY(watch.texts.isEmpty());
+    }
+
+    // A warning about a refused value leaves the window the clerk works in
+    // at the front, even when the cell's editor is gone by the time the
+    // warning is answered.
+    void warningLeavesTheWindowInFront()
+    {
+        TFrmMain main;
+        main.resize(1000, 750);
+        main.show();
+        main.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&main));
+        main.OpenForm<TFrmMDIdCLRK>([&] { return new TFrmMDIdCLRK(*book->session); });
+        auto *form = main.OpenForm<TFrmMDIdCPRK>([&] { return new TFrmMDIdCPRK(*book->session); });
+        QMdiSubWindow *front = main.mdiArea()->activeSubWindow();
+        QCOMPARE(front->widget(), form);
+        form->action(QStringLiteral("AcMainNew"))->trigger();
+        ModalScript script;
+        script.then(fillEditor(QStringLiteral("P1"), {{QStringLiteral("黑"), QStringLiteral("L"),
+                                                       QStringLiteral("3")}}));
+        form->DoShowMxEdit();
+        QVERIFY(script.done());
+        main.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&main));
+
+        TVkDBGrid *grid = form->bodyGrid();
+        grid->setFocus();
+        const QModelIndex quantity = cell(grid, 0, QStringLiteral("qty"));
+        grid->setCurrentIndex(quantity);
+        QTest::keyClicks(grid, QStringLiteral("x"));
+        QVERIFY(grid->viewport()->isAncestorOf(QApplication::focusWidget())); // the cell's editor
+        ModalScript warning;
+        warning.message();
+        // Enter leaves the editor, whose value is refused.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QTRY_VERIFY(warning.done());
+        QCoreApplication::processEvents();
+        QCOMPARE(warning.texts.size(), 1);
+        // The main window's focus is back in the grid, also once the closed
+        // editor is gone: a window that comes back without a focus widget
+        // hands the focus to the first widget of its chain, which on the
+        // main window is another document's window.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        const QPointer<QWidget> focus = main.focusWidget();
+        QVERIFY(focus);
+        QVERIFY(focus == grid || grid->isAncestorOf(focus));
+        main.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&main));
+        QCOMPARE(QApplication::focusWidget(), focus);
+        QCOMPARE(main.mdiArea()->activeSubWindow(), front);
     }
 
     void productWindowsHaveNoPriceOption()

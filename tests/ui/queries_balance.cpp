@@ -266,7 +266,7 @@ private Q_SLOTS:
         QCOMPARE(shown(grid, 1, QStringLiteral("sheetName")), QStringLiteral("材料投产"));
         QCOMPARE(shown(grid, 1, QStringLiteral("amt")), QStringLiteral("-20"));
         // Opening 100 and the movements -50 give the row's 50.
-        QCOMPARE(footerOf(grid, QStringLiteral("amt")), QStringLiteral("-50.0000"));
+        QCOMPARE(footerOf(grid, QStringLiteral("amt")), QStringLiteral("-50"));
         QCOMPARE(his->documentAt(0),
                  std::make_optional(std::make_pair(QStringLiteral("CLDB"), qint64(1))));
 
@@ -360,7 +360,7 @@ private Q_SLOTS:
         QVERIFY(w.DoTrace(day(3)));
         TVkQryGrid *grid = w.historyPanel()->grid();
         QCOMPARE(grid->gridModel()->rowCount(), 1);
-        QCOMPARE(footerOf(grid, QStringLiteral("amt")), QStringLiteral("-30.0000"));
+        QCOMPARE(footerOf(grid, QStringLiteral("amt")), QStringLiteral("-30"));
     }
 
     void traceRefusals()
@@ -609,7 +609,7 @@ private Q_SLOTS:
         const QString printed = pdfText(pdf);
         for (const char *expected :
              {"材料库存统计（追溯明细）", "开始日期：从 2024-05-03 追溯", "截止日期：2024-05-10",
-              "追溯对象：仓库：A", "期初结存：100", "材料调拨", "材料投产", "-30", "-50.0000"})
+              "追溯对象：仓库：A", "期初结存：100", "材料调拨", "材料投产", "-30", "-50"})
             QVERIFY2(printed.contains(QString::fromUtf8(expected)), expected);
         QVERIFY(!printed.contains(QStringLiteral("：：")));
     }

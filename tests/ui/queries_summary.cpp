@@ -321,7 +321,7 @@ private Q_SLOTS:
         QCOMPARE(shownRows(grid), (QStringList{QStringLiteral("M1|105.25|131.56"),
                                                QStringLiteral("M2|25.5|10.20")}));
         QCOMPARE(footers(grid),
-                 (QStringList{QString(), QStringLiteral("130.7500"), QStringLiteral("141.76")}));
+                 (QStringList{QString(), QStringLiteral("130.75"), QStringLiteral("141.76")}));
         for (int c = 0; c < 3; ++c)
             QCOMPARE(grid->columnWidth(c), w.result().columns().at(size_t(c)).width);
         QCOMPARE(grid->horizontalHeader()->defaultAlignment() & Qt::AlignHCenter, Qt::AlignHCenter);
@@ -354,7 +354,7 @@ private Q_SLOTS:
         grid->setCurrentIndex(grid->gridModel()->index(0, 0)); // M2
         w.action(QStringLiteral("AcToolFilterEx"))->trigger();
         QCOMPARE(shownRows(grid), (QStringList{QStringLiteral("M1|105.25|131.56")}));
-        QCOMPARE(footers(grid).at(1), QStringLiteral("105.2500"));
+        QCOMPARE(footers(grid).at(1), QStringLiteral("105.25"));
         for (const QString &name : tools)
             QVERIFY(!w.action(name)->isEnabled());
         QVERIFY(w.action(QStringLiteral("AcToolFilterUn"))->isEnabled());

@@ -13,6 +13,7 @@
 #include "widgets/tvkqrygrid.h"
 
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTabWidget>
 
 using namespace qelvar;
@@ -130,6 +131,34 @@ private Q_SLOTS:
             regtest::settle(300);
             QVERIFY(form->grab().save(shot));
         }
+    }
+
+    // The material list's money column shows its amounts whole, the cents
+    // included, also when the list is longer than the grid and a scroll bar
+    // takes room from the columns.
+    void materialMoneyShowsWhole()
+    {
+        Book &b = book->book();
+        for (int i = 1; i <= 12; ++i)
+            b.exec(QStringLiteral("INSERT INTO tDDyl(ddCode, clCode, shCode, cmCode, xhCode, amt, "
+                                  "price, costMoney) VALUES ('O1', ?, '', '', '', 1, ?, ?)"),
+                   {QStringLiteral("M%1").arg(i, 2, 10, QLatin1Char('0')), 2201000, 2201000});
+        auto form = openWindow();
+        form->detailPages()->setCurrentIndex(1);
+        regtest::settle();
+        TVkQryGrid *grid = form->materialSummaryGrid();
+        QVERIFY(grid->verticalScrollBar()->isVisible());
+        const int money = 3;
+        QCOMPARE(grid->footerText(money), QStringLiteral("2641.20"));
+        const QRect port = grid->viewport()->geometry();
+        const QRect cell = grid->visualRect(grid->model()->index(0, money));
+        const QFontMetrics metrics(grid->font());
+        QCOMPARE(grid->model()->index(0, money).data().toString(), QStringLiteral("220.10"));
+        // The whole column lies inside the viewport, wide enough for its text.
+        QVERIFY2(cell.right() < port.width(), qPrintable(QStringLiteral("%1 > %2")
+                                                             .arg(cell.right())
+                                                             .arg(port.width())));
+        QVERIFY(metrics.horizontalAdvance(QStringLiteral("2641.20")) < cell.width() - 6);
     }
 
     void deleteAsksFirst_data()

@@ -16,6 +16,7 @@
 #include <QMenu>
 #include <QRawFont>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTemporaryDir>
 #include <QTextLayout>
 #include <QToolButton>
@@ -55,6 +56,30 @@ QColor cellBackground(DataGrid &grid, int row, int column)
     const QImage image = grid.viewport()->grab().toImage();
     return image.pixelColor(r.right() - 3, r.top() + 3);
 }
+
+// Counts the layouts of a grid's viewport. Past `limit` it hides the grid,
+// which ends a layout that keeps setting itself off again, so the test
+// reports the loop instead of hanging in it.
+class LayoutCounter : public QObject {
+public:
+    LayoutCounter(DataGrid &grid, int limit) : m_grid(grid), m_limit(limit)
+    {
+        grid.viewport()->installEventFilter(this);
+    }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Resize && ++count > m_limit && m_grid.isVisible())
+            m_grid.hide();
+        return false;
+    }
+
+private:
+    DataGrid &m_grid;
+    int m_limit;
+};
 
 } // namespace
 
@@ -455,6 +480,98 @@ private Q_SLOTS:
                 QVERIFY2(glyph != 0, qPrintable(run.rawFont().familyName()));
             }
         QCOMPARE(glyphs, 7);
+    }
+
+    // A sum wider than its column widens the column; a column the clerk
+    // narrows afterwards shows the sum cut at its end with an ellipsis,
+    // never without its leading digits.
+    void footerSumsAreNeverCutInFront()
+    {
+        auto set = std::make_unique<DataSet>();
+        set->setFields({DataField{QStringLiteral("clCode"), ColType::Text, 20, QStringLiteral("材料")},
+                        DataField{QStringLiteral("amt"), ColType::Decimal, 13, QStringLiteral("数量")}});
+        set->addRecord({QStringLiteral("M1"), QStringLiteral("9999.9")});
+        set->addRecord({QStringLiteral("M2"), QStringLiteral("2855.5")});
+        set->open();
+        TVkQryGrid grid;
+        grid.setDataSet(set.get());
+        grid.setGridColumns({GridColumn{QStringLiteral("clCode"), {}, 60},
+                             GridColumn{QStringLiteral("amt"), {}, 40, true, QStringLiteral("#.####")}});
+        grid.resize(300, 200);
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        QCoreApplication::processEvents();
+        QCOMPARE(grid.footerText(1), QStringLiteral("12855.4"));
+        QCOMPARE(grid.footerShownText(1), QStringLiteral("12855.4"));
+        const QFontMetrics metrics(grid.font());
+        QVERIFY(grid.footerCellRect(1).width() - DataGrid::kFooterPadding >=
+                metrics.horizontalAdvance(QStringLiteral("12855.4")));
+
+        // More rows, a larger sum: wider again.
+        set->append();
+        set->setText(0, QStringLiteral("M3"));
+        set->setText(1, QStringLiteral("987654.3"));
+        set->post();
+        QCoreApplication::processEvents();
+        QCOMPARE(grid.footerShownText(1), QStringLiteral("1000509.7"));
+
+        grid.setColumnWidth(1, 30);
+        const QString shown = grid.footerShownText(1);
+        QVERIFY(shown.endsWith(QChar(0x2026)));
+        QVERIFY(QStringLiteral("1000509.7").startsWith(shown.chopped(1)));
+    }
+
+    // A grid with a footer settles after a resize, whatever the size: most
+    // interesting are the heights where the rows fit only without the
+    // footer's row, and the widths where the columns fit only without a
+    // vertical scroll bar.
+    void resizingSettles_data()
+    {
+        QTest::addColumn<bool>("stretchLast");
+        QTest::addColumn<bool>("hideColumn");
+        QTest::newRow("plain") << false << false;
+        QTest::newRow("last column stretched") << true << false;
+        QTest::newRow("hidden column") << false << true;
+    }
+    void resizingSettles()
+    {
+        QFETCH(bool, stretchLast);
+        QFETCH(bool, hideColumn);
+        auto set = makeLines();
+        TVkQryGrid grid;
+        grid.setDataSet(set.get());
+        grid.horizontalHeader()->setStretchLastSection(stretchLast);
+        grid.setColumnHidden(2, hideColumn);
+        grid.resize(300, 200);
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        int columns = 0;
+        for (int c = 0; c < grid.model()->columnCount(); ++c)
+            columns += grid.isColumnHidden(c) ? 0 : grid.columnWidth(c);
+        const int rows = grid.model()->rowCount() * grid.defaultRowHeight();
+        const int frame = 2 * grid.frameWidth();
+        const int titles = grid.horizontalHeader()->height();
+        const int indicator = grid.verticalHeader()->width();
+        const int bar = grid.style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, &grid);
+        for (int width : {columns + indicator + frame - 1, columns + indicator + frame + bar / 2,
+                          columns + indicator + frame + bar + 1})
+            for (int height = rows + titles + frame - 2;
+                 height <= rows + titles + frame + grid.defaultRowHeight() + bar + 2; ++height) {
+                grid.resize(width, height);
+                LayoutCounter layouts(grid, 20);
+                for (int i = 0; i < 40; ++i)
+                    QCoreApplication::processEvents();
+                QVERIFY2(layouts.count <= 20, qPrintable(QStringLiteral("%1×%2 never settles")
+                                                             .arg(width)
+                                                             .arg(height)));
+                // Settled: nothing more happens.
+                const int settled = layouts.count;
+                for (int i = 0; i < 10; ++i)
+                    QCoreApplication::processEvents();
+                QCOMPARE(layouts.count, settled);
+                // And the footer lies under the last row that shows.
+                QCOMPARE(grid.footerRect().top(), grid.viewport()->geometry().bottom() + 1);
+            }
     }
 
 private:

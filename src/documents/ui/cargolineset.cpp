@@ -30,7 +30,9 @@ CargoLineSet::CargoLineSet(CargoSheet &sheet, QObject *parent)
         {QStringLiteral("actPrice"), ColType::Currency, 19, QStringLiteral("单价"),
          QStringLiteral("0.00##")},
         {QStringLiteral("actMoney"), ColType::Currency, 19, QStringLiteral("金额")},
-        {QStringLiteral("rowmark"), ColType::Text, 20, QStringLiteral("备注")},
+        // Taken as typed; posting the line cuts it to its 20 characters
+        // (PostCargoLine), rather than refusing it and losing the text.
+        {QStringLiteral("rowmark"), ColType::Text, 0, QStringLiteral("备注")},
     });
     m_set->setBeforePost([this](DataSet &, int row, bool) { beforePost(row); });
     m_set->setBeforeDelete([this](DataSet &, int row) { beforeDelete(row); });

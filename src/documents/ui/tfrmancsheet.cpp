@@ -231,8 +231,10 @@ void TFrmAncSheet::createBody()
     GrdBody->setDataSet(&m_lines->dataSet());
     GrdBody->setFooterRowCount(1);
     const QString material = kind().material ? QStringLiteral("0.####") : QString();
+    GridColumn article{m_lines->articleField(), kind().articleCaption, 100, true, {}, false, true};
+    article.footerCaption = QStringLiteral("合计");
     GrdBody->setGridColumns({
-        {m_lines->articleField(), kind().articleCaption, 100, true, {}, false, true},
+        article,
         {QStringLiteral("shCode"), QStringLiteral("色号"), 70, true, {}, false, true},
         {QStringLiteral("cmCode"), QStringLiteral("尺码"), 50, true, {}, false, true},
         {QStringLiteral("xhCode"), QStringLiteral("型号"), 40, true, {}, false, true},
@@ -506,8 +508,10 @@ void TFrmAncSheet::DoShowMxEdit()
     editor.exec();
     m_lines->reload();
     try {
-        set.setSortText(m_lines->articleField() +
-                        QStringLiteral(" ASC, shCode ASC, cmCode ASC, xhCode ASC"));
+        // By article only: the sort is stable, so each article's lines keep
+        // the order of the editor's table (colours and sizes as registered,
+        // where sorting their codes would put M before S).
+        set.setSortText(m_lines->articleField() + QStringLiteral(" ASC"));
         GrdBody->gridModel()->clearSortMarkers();
     } catch (const StoreError &e) {
         MsgWarn(e.message(), this);

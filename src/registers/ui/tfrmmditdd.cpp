@@ -102,19 +102,22 @@ private:
 };
 
 // Columns fitted to the grid's width: the declared widths are kept as
-// proportions, so a narrow grid needs no horizontal scrolling.
+// proportions, so a narrow grid needs no horizontal scrolling. The room is
+// the viewport's, which a vertical scroll bar narrows without the grid
+// changing size, and the last column takes what is left to the pixel.
 class ColumnFitter : public QObject {
 public:
     explicit ColumnFitter(DataGrid *grid) : QObject(grid), m_grid(grid)
     {
         grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        grid->installEventFilter(this);
+        grid->viewport()->installEventFilter(this);
     }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (watched == m_grid && (event->type() == QEvent::Resize || event->type() == QEvent::Show))
+        if (watched == m_grid->viewport() &&
+            (event->type() == QEvent::Resize || event->type() == QEvent::Show))
             QTimer::singleShot(0, this, [this] { fit(); });
         return QObject::eventFilter(watched, event);
     }
@@ -124,14 +127,23 @@ private:
     {
         const QList<GridColumn> columns = m_grid->gridModel()->columns();
         int declared = 0;
-        for (const GridColumn &c : columns)
-            declared += c.visible ? c.width : 0;
+        int last = -1;
+        for (int c = 0; c < columns.size(); ++c)
+            if (columns.at(c).visible) {
+                declared += columns.at(c).width;
+                last = c;
+            }
         const int room = m_grid->viewport()->width();
         if (declared <= 0 || room <= 0)
             return;
-        for (int c = 0; c + 1 < columns.size(); ++c)
-            if (columns.at(c).visible)
-                m_grid->setColumnWidth(c, std::max(1, columns.at(c).width * room / declared));
+        int used = 0;
+        for (int c = 0; c < last; ++c)
+            if (columns.at(c).visible) {
+                const int width = std::max(1, columns.at(c).width * room / declared);
+                m_grid->setColumnWidth(c, width);
+                used += width;
+            }
+        m_grid->setColumnWidth(last, std::max(1, room - used));
     }
 
     DataGrid *m_grid;
@@ -207,7 +219,6 @@ TVkQryGrid *TFrmMDItDD::createGrid(QWidget *parent, DataSet *set, const char *na
     grid->setObjectName(QLatin1String(name));
     grid->setDataSet(set);
     grid->setFooterRowCount(1);
-    grid->horizontalHeader()->setStretchLastSection(true);
     new ColumnFitter(grid);
     return grid;
 }

@@ -15,8 +15,11 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QStyledItemDelegate>
+#include <QMouseEvent>
 #include <QTableView>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace qelvar {
 
@@ -24,11 +27,13 @@ namespace {
 
 // The cells of the quantity table: header cells on the button colour, and
 // an editor that takes only what a quantity can hold (digits, and the full
-// stop for materials). Enter leaves the cell like Tab.
+// stop for materials). Enter leaves the cell like Tab, and the arrows
+// leave it too, the way they do in a spreadsheet, rather than move within
+// a number of a few digits.
 class QtyDelegate : public QStyledItemDelegate {
 public:
-    QtyDelegate(VariantQtyTable &table, QObject *parent)
-        : QStyledItemDelegate(parent), m_table(table)
+    QtyDelegate(VariantQtyTable &table, QTableView *view)
+        : QStyledItemDelegate(view), m_table(table), m_view(view)
     {
     }
 
@@ -56,12 +61,113 @@ protected:
                 Q_EMIT closeEditor(editor, QAbstractItemDelegate::EditNextItem);
                 return true;
             }
+            if ((key->key() == Qt::Key_Left || key->key() == Qt::Key_Right) &&
+                !(key->modifiers() & ~Qt::KeypadModifier)) {
+                Q_EMIT commitData(editor);
+                Q_EMIT closeEditor(editor, QAbstractItemDelegate::NoHint);
+                QKeyEvent again(QEvent::KeyPress, key->key(), key->modifiers());
+                QCoreApplication::sendEvent(m_view, &again);
+                return true;
+            }
             const QString text = key->text();
             if (!text.isEmpty() && text.at(0).isPrint() &&
                 !VariantQtyTable::AcceptsChar(text.at(0), m_table.isMaterial()))
                 return true;
         }
         return QStyledItemDelegate::eventFilter(object, event);
+    }
+
+private:
+    VariantQtyTable &m_table;
+    QTableView *m_view;
+};
+
+// The view of the quantity table. The cursor moves over quantity cells
+// only: a header cell (a colour, size or model) never becomes current, so a
+// value typed after Tab, Enter or an arrow always goes into the cell the
+// clerk sees highlighted. Tab and Enter run left to right and on into the
+// next row; at the last cell they stay there.
+class QtyGrid : public QTableView {
+public:
+    QtyGrid(VariantQtyTable &table, QWidget *parent) : QTableView(parent), m_table(table) {}
+
+protected:
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override
+    {
+        const int top = m_table.fixedRows();
+        const int left = m_table.fixedColumns();
+        const int bottom = m_table.rowCount() - 1;
+        const int right = m_table.columnCount() - 1;
+        if (!m_table.hasItem() || bottom < top || right < left)
+            return {};
+        const QModelIndex current = currentIndex();
+        if (!current.isValid() || !m_table.isQuantityCell(current.row(), current.column()))
+            return m_table.index(top, left);
+        int row = current.row();
+        int column = current.column();
+        switch (action) {
+        case MoveNext:
+            if (column < right)
+                ++column;
+            else if (row < bottom)
+                column = left, ++row;
+            break;
+        case MovePrevious:
+            if (column > left)
+                --column;
+            else if (row > top)
+                column = right, --row;
+            break;
+        case MoveRight:
+            column = std::min(column + 1, right);
+            break;
+        case MoveLeft:
+            column = std::max(column - 1, left);
+            break;
+        case MoveDown:
+            row = std::min(row + 1, bottom);
+            break;
+        case MoveUp:
+            row = std::max(row - 1, top);
+            break;
+        case MoveHome:
+            column = left;
+            break;
+        case MoveEnd:
+            column = right;
+            break;
+        default: {
+            const QModelIndex moved = QTableView::moveCursor(action, modifiers);
+            row = std::clamp(moved.isValid() ? moved.row() : row, top, bottom);
+            break;
+        }
+        }
+        return m_table.index(row, column);
+    }
+
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        // Enter moves on like Tab (an open cell editor handles it itself).
+        if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+            !(event->modifiers() & ~Qt::KeypadModifier)) {
+            const QModelIndex next = moveCursor(MoveNext, event->modifiers());
+            if (next.isValid())
+                setCurrentIndex(next);
+            event->accept();
+            return;
+        }
+        QTableView::keyPressEvent(event);
+    }
+
+    void mousePressEvent(QMouseEvent *event) override
+    {
+        // A click on a header cell leaves the cursor where it is.
+        const QModelIndex at = indexAt(event->position().toPoint());
+        if (at.isValid() && !m_table.isQuantityCell(at.row(), at.column())) {
+            event->accept();
+            return;
+        }
+        QTableView::mousePressEvent(event);
     }
 
 private:
@@ -113,7 +219,7 @@ TFrmModEditDDdtl::TFrmModEditDDdtl(Book &book, VariantLineTarget &target, QWidge
     TxtDdCode->hide();
     layout->addWidget(PnlTop);
 
-    SGrdDtl = new QTableView(this);
+    SGrdDtl = new QtyGrid(*m_table, this);
     SGrdDtl->setObjectName(QStringLiteral("SGrdDtl"));
     SGrdDtl->setModel(m_table);
     SGrdDtl->setItemDelegate(new QtyDelegate(*m_table, SGrdDtl));
@@ -257,12 +363,6 @@ bool TFrmModEditDDdtl::eventFilter(QObject *watched, QEvent *event)
         }
         if (typing && !VariantQtyTable::AcceptsChar(text.at(0), m_table->isMaterial()))
             return true;
-        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-            // Enter moves on like Tab (an open cell editor has the keys itself).
-            QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
-            QCoreApplication::sendEvent(SGrdDtl, &tab);
-            return true;
-        }
     }
     return QDialog::eventFilter(watched, event);
 }
